@@ -1,0 +1,45 @@
+# Builds a static library from every .cpp in the given folders (new files are
+# picked up at build time, so adding a class needs no edit here).
+function(vocalino_folder_library name)
+  set(sources)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  # The objects are built once and go both into the folder's static library
+  # (what tests link) and into the one shared library.
+  add_library(${name}_obj OBJECT ${sources})
+  target_include_directories(${name}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  add_library(${name} STATIC $<TARGET_OBJECTS:${name}_obj>)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY VOCALINO_OBJECT_LIBRARIES ${name}_obj)
+endfunction()
+
+# Usage requirements for a folder library: the folder libraries it stands on
+# (linked by the static library only; their objects are in the shared one)
+# and the outside libraries that all of them need.
+function(vocalino_link name)
+  cmake_parse_arguments(arg "" "" "FOLDERS;OUTSIDE" ${ARGN})
+  target_link_libraries(${name} PUBLIC ${arg_FOLDERS} ${arg_OUTSIDE})
+  target_link_libraries(${name}_obj PUBLIC ${arg_OUTSIDE})
+endfunction()
+
+# One Google Test executable per test file; `libs` are the folder libraries it
+# needs, so a half-finished class elsewhere never blocks an unrelated test.
+function(vocalino_tests dir)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*Test.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(base ${src} NAME_WE)
+    add_executable(${base} ${src} ${VOCALINO_TEST_SUPPORT})
+    target_link_libraries(${base} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_include_directories(${base} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_definitions(${base} PRIVATE
+      VOCALINO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VOCALINO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${base} COMMAND ${base})
+    set_tests_properties(${base} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "VOCALINO_RESOURCES=${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=dummy")
+  endforeach()
+endfunction()

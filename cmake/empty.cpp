@@ -1,0 +1,1 @@
+// Placeholder so a folder with no classes yet still forms a library.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/Scheduler.h"
+#include "engine/Size.h"
+
+namespace engine {
+
+// The frame loop. One frame = scheduler, then the per-frame hooks (actions,
+// drawing), in that order. Time is whatever the host feeds to mainLoop:
+// real frame deltas in a window, fixed steps on virtual time headless.
+class Director {
+public:
+    static Director& getInstance();
+
+    Scheduler& getScheduler() { return scheduler_; }
+
+    void mainLoop(float dt);
+    // Seconds of frame time fed to mainLoop so far (virtual time headless).
+    double getTotalTime() const { return totalTime_; }
+    unsigned long getTotalFrames() const { return totalFrames_; }
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // Stopped: mainLoop does nothing until startAnimation.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // The render view's frame in pixels, as the host reports it.
+    void setFrameSize(const Size& size) { frameSize_ = size; }
+    const Size& getFrameSize() const { return frameSize_; }
+
+    // Per-frame work after the scheduler (actions, drawing); returns an id.
+    using FrameHook = std::function<void(float dt)>;
+    int addFrameHook(FrameHook hook);
+    void removeFrameHook(int id);
+
+    // Back to the state of a fresh process (tests).
+    void reset();
+
+private:
+    Director() = default;
+
+    Scheduler scheduler_;
+    double totalTime_ = 0.0;
+    unsigned long totalFrames_ = 0;
+    double animationInterval_ = 1.0 / 60.0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    Size frameSize_{640, 960};
+    struct Hook {
+        int id;
+        FrameHook fn;
+    };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+};
+
+}  // namespace engine

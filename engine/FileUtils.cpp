@@ -1,0 +1,147 @@
+#include "engine/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Log.h"
+
+#ifndef VOCALINO_RESOURCE_DIR
+#define VOCALINO_RESOURCE_DIR ""
+#endif
+
+namespace engine {
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string programFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils utils;
+    return utils;
+}
+
+bool FileUtils::isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileUtils::findDefaultResourceRoot() {
+    const char* env = std::getenv("VOCALINO_RESOURCES");
+    if (env && *env && isDirectory(env)) return env;
+    std::string exe = programFolder();
+    if (!exe.empty()) {
+        for (const char* rel : {"/resources", "/../resources", "/../share/vocalino/resources"}) {
+            if (isDirectory(exe + rel)) return exe + rel;
+        }
+    }
+    if (isDirectory(VOCALINO_RESOURCE_DIR)) return VOCALINO_RESOURCE_DIR;
+    return std::string();
+}
+
+const std::string& FileUtils::getResourceRoot() {
+    if (!rootKnown_) {
+        root_ = findDefaultResourceRoot();
+        rootKnown_ = true;
+        if (root_.empty()) Log::print("Warning: no resource folder found; set VOCALINO_RESOURCES");
+    }
+    return root_;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    rootKnown_ = true;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), path);
+    } else {
+        searchPaths_.push_back(path);
+    }
+}
+
+std::string FileUtils::resolveFolder(const std::string& folder) {
+    if (isAbsolutePath(folder)) return folder;
+    return joinPath(getResourceRoot(), folder);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    if (filename.empty()) return std::string();
+    if (isAbsolutePath(filename)) {
+        if (isRegularFile(filename)) return filename;
+    } else {
+        for (const auto& folder : searchPaths_) {
+            std::string candidate = joinPath(resolveFolder(folder), filename);
+            if (isRegularFile(candidate)) return candidate;
+        }
+        std::string candidate = joinPath(getResourceRoot(), filename);
+        if (!getResourceRoot().empty() && isRegularFile(candidate)) return candidate;
+    }
+    if (popupNotify_) Log::print("fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
+    return std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& filename) {
+    bool notify = popupNotify_;
+    popupNotify_ = false;  // asking is not a failure worth a notice
+    bool found = !fullPathForFilename(filename).empty();
+    popupNotify_ = notify;
+    return found;
+}
+
+bool FileUtils::getContents(const std::string& filename, std::string* out) {
+    std::string path = fullPathForFilename(filename);
+    if (path.empty()) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    *out = ss.str();
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) {
+    std::string s;
+    getContents(filename, &s);
+    return s;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) {
+    std::string s;
+    if (!getContents(filename, &s)) return {};
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+void FileUtils::reset() {
+    root_.clear();
+    rootKnown_ = false;
+    searchPaths_.clear();
+    popupNotify_ = true;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Resource lookup. The search path list is kept exactly as given (order,
+// duplicates and spelling), because callers compare its entries as strings.
+// Relative entries are taken relative to the resource root.
+class FileUtils {
+public:
+    static FileUtils& getInstance();
+
+    // The folder that holds the resource tree. Found once from, in order:
+    // an explicit setResourceRoot, $VOCALINO_RESOURCES, "resources" beside
+    // the running program (or one level up), the source tree's copy.
+    const std::string& getResourceRoot();
+    void setResourceRoot(const std::string& root);
+    static std::string findDefaultResourceRoot();
+
+    void setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    void addSearchPath(const std::string& path, bool front = false);
+
+    // The full path of the first search folder holding the file (the
+    // resource root itself comes last); an absolute name is returned as is
+    // when it exists. "" when nothing is found.
+    std::string fullPathForFilename(const std::string& filename);
+    bool isFileExist(const std::string& filename);
+
+    // Whole-file reads; false / empty when the file cannot be read.
+    bool getContents(const std::string& filename, std::string* out);
+    std::string getStringFromFile(const std::string& filename);
+    std::vector<unsigned char> getDataFromFile(const std::string& filename);
+
+    // When on, a failed lookup logs one line naming the file.
+    void setPopupNotify(bool on) { popupNotify_ = on; }
+    bool isPopupNotify() const { return popupNotify_; }
+
+    static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+    static bool isRegularFile(const std::string& path);
+
+    // Back to a fresh process's state (tests).
+    void reset();
+
+private:
+    FileUtils() = default;
+    std::string resolveFolder(const std::string& folder);
+
+    std::string root_;
+    bool rootKnown_ = false;
+    std::vector<std::string> searchPaths_;
+    bool popupNotify_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+class Director;
+
+// Steps the frame loop at a fixed rate on virtual time, with no window.
+// Virtual time is counted in whole frames, so it never drifts.
+class HeadlessLoop {
+public:
+    explicit HeadlessLoop(Director& director, int framesPerSecond = 60);
+
+    int getFramesPerSecond() const { return fps_; }
+    // Seconds of virtual time since this loop started.
+    double now() const { return static_cast<double>(frames_) / fps_; }
+    unsigned long getFrameCount() const { return frames_; }
+
+    void stepFrame();
+    void stepFrames(unsigned long count);
+    // Steps every frame whose time is at or before now() + seconds.
+    void advance(double seconds);
+
+    // Runs before each frame, with the virtual time that frame ends at; the
+    // host points the voice's clock here.
+    void setBeforeFrame(std::function<void(double now)> hook) { beforeFrame_ = std::move(hook); }
+
+private:
+    Director& director_;
+    int fps_;
+    unsigned long frames_ = 0;
+    std::function<void(double)> beforeFrame_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+// The engine's diagnostic log. Lines go to stderr unless a capture sink is
+// installed (tests read log lines through it).
+class Log {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    // Android-style priorities, same numbering as the platform log.
+    enum Priority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6, Fatal = 7 };
+
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void printWithPriority(int priority, const char* tag, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    static void write(const std::string& line);
+
+    // Reports a failed assertion and returns: the program goes on.
+    static void assertFailed(const char* file, const char* function, int line,
+                             const std::string& message);
+
+    // Replaces the sink; returns the previous one. An empty sink restores stderr.
+    static Sink setSink(Sink sink);
+};
+
+}  // namespace engine
+
+#define ENGINE_ASSERT(cond, msg)                                                  \
+    do {                                                                          \
+        if (!(cond)) ::engine::Log::assertFailed(__FILE__, __func__, __LINE__, (msg)); \
+    } while (0)

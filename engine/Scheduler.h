@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Timers driven by the frame loop's delta time, never by the wall clock.
+// A repeating timer first fires one interval after it was scheduled and then
+// on a fixed grid of intervals; each update fires a timer at most once.
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+
+    // Repeating tick under (target, key); scheduling an existing key only
+    // changes its interval, so at most one timer per key is ever live.
+    void schedule(Callback callback, const void* target, float interval, const std::string& key);
+    // One-shot callback after delay seconds (0 = the next update).
+    void scheduleOnce(Callback callback, const void* target, float delay, const std::string& key);
+    void unschedule(const std::string& key, const void* target);
+    void unscheduleAllForTarget(const void* target);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key, const void* target) const;
+
+    void update(float dt);
+
+    // Hands a function to the UI thread from any thread; it runs at the start
+    // of the next update.
+    void performFunctionInUIThread(std::function<void()> function);
+
+private:
+    struct Timer {
+        const void* target;
+        std::string key;
+        Callback callback;
+        double interval;
+        double elapsed = 0.0;
+        double sinceLastFire = 0.0;
+        bool once = false;
+        bool removed = false;
+    };
+    std::shared_ptr<Timer> find(const std::string& key, const void* target) const;
+    void add(Callback callback, const void* target, float interval, const std::string& key,
+             bool once);
+
+    std::vector<std::shared_ptr<Timer>> timers_;
+    std::mutex functionsMutex_;
+    std::vector<std::function<void()>> functions_;
+};
+
+}  // namespace engine
