@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each one for
+# a bounded time; any crash, sanitizer report, leak or timeout fails the run.
+#   tools/fuzz.sh            30 seconds per target
+#   FUZZ_SECONDS=300 tools/fuzz.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+
+dir="$root/build-fuzz"
+seconds=${FUZZ_SECONDS:-30}
+CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DVOCALINO_FUZZ=ON -DVOCALINO_BENCH=OFF \
+  -DVOCALINO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" --target vocalino_fuzz -j "$(nproc)"
+
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+for target in "$dir"/fuzz/*Fuzz; do
+  name=$(basename "$target")
+  corpus="$dir/corpus/$name"
+  artifacts="$dir/artifacts/$name/"
+  mkdir -p "$corpus" "$artifacts"
+  echo "== $name (${seconds}s)"
+  "$target" "$corpus" -max_total_time="$seconds" -runs=20000000 -timeout=10 \
+    -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$artifacts" -print_final_stats=1
+done
+echo "fuzz: no reports"
