@@ -11,6 +11,7 @@ packages=(
   rapidjson-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  locales
   xvfb xauth
 )
 
