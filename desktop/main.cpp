@@ -1,11 +1,44 @@
+#include "desktop/KeysCommand.h"
+#include "desktop/SpeakCommand.h"
+#include "desktop/TermCommand.h"
+
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kUsage =
+    "usage: vocalino COMMAND [OPTIONS]\n"
+    "\n"
+    "Vocalino, the talking pocket calculator.\n"
+    "  term     the talking calculator in the terminal\n"
+    "  keys     press keys on a fresh calculator and print the display after each\n"
+    "  speak    print (or play, or render) the voice clips that read a number\n"
+    "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
+    "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const std::string command = args.front();
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "keys") return vocalino::KeysCommand::run(rest);
+    if (command == "speak") return vocalino::SpeakCommand::run(rest);
+    if (command == "term") return vocalino::TermCommand::run(rest);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
         std::printf("vocalino %s\n", VOCALINO_VERSION);
         return 0;
     }
-    std::printf("Vocalino %s — the talking calculator is being built.\n", VOCALINO_VERSION);
-    return 0;
+    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s", command.c_str(), kUsage);
+    return 2;
 }

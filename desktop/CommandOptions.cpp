@@ -1,0 +1,60 @@
+#include "desktop/CommandOptions.h"
+
+#include <cstdlib>
+
+namespace vocalino {
+
+bool CommandOptions::parseFrame(const std::string& text, int* width, int* height) {
+    auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto number = [](const std::string& s, int* out) {
+        if (s.empty() || s.size() > 5) return false;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+        }
+        *out = std::atoi(s.c_str());
+        return *out >= 1 && *out <= 16384;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+bool CommandOptions::parse(const std::vector<std::string>& args, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = "option " + a + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        if (a == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
+            break;
+        } else if (a == "--settings") {
+            if (!value(&settingsFile)) return false;
+            settingsGiven = true;
+        } else if (a == "--resources") {
+            if (!value(&resources)) return false;
+        } else if (a == "--system-language") {
+            if (!value(&systemLanguage)) return false;
+        } else if (a == "--frame") {
+            std::string f;
+            if (!value(&f)) return false;
+            if (!parseFrame(f, &frameWidth, &frameHeight)) {
+                *error = "bad frame size \"" + f + "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
+                return false;
+            }
+        } else if (a == "--no-java") {
+            noJava = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    return true;
+}
+
+}  // namespace vocalino

@@ -1,0 +1,103 @@
+#include "desktop/HostSetup.h"
+
+#include "Classes/AppCommon.h"
+#include "Classes/Calculater.h"
+#include "KpCCUtility/KpCCUtility.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/FileSettingsBackend.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/MemorySettingsBackend.h"
+#include "engine/SettingsStore.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+void HostSetup::quietLog(bool verbose) {
+    const char* env = std::getenv("VOCALINO_VERBOSE");
+    if (verbose || (env && *env && std::string(env) != "0")) {
+        engine::Log::setSink(nullptr);
+        return;
+    }
+    engine::Log::setSink([](const std::string& line) {
+        if (line.compare(0, 7, "Warning") == 0 || line.compare(0, 6, "Assert") == 0) {
+            std::fprintf(stderr, "vocalino: %s\n", line.c_str());
+        }
+    });
+}
+
+bool HostSetup::parseVoice(const std::string& text, int* language) {
+    if (text == "zh") {
+        *language = KpCCSoundNumberLanguageChinese;
+    } else if (text == "en") {
+        *language = KpCCSoundNumberLanguageEnglish;
+    } else if (text == "off") {
+        *language = KpCCSoundNumberLanguageNone;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* HostSetup::voiceName(int language) {
+    switch (language) {
+        case KpCCSoundNumberLanguageChinese: return "Chinese";
+        case KpCCSoundNumberLanguageEnglish: return "English";
+        default: return "off";
+    }
+}
+
+bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
+    auto& files = engine::FileUtils::getInstance();
+    if (!options.resources.empty()) {
+        if (!isDirectory(options.resources)) {
+            *error = "resource folder \"" + options.resources + "\" does not exist";
+            return false;
+        }
+        files.setResourceRoot(options.resources);
+    } else if (engine::FileUtils::findDefaultResourceRoot().empty()) {
+        *error = "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
+        return false;
+    }
+
+    if (!options.systemLanguage.empty()) {
+        engine::Application::setSystemLanguageOverride(options.systemLanguage);
+    }
+    engine::Director::getInstance().setFrameSize(
+        engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
+
+    auto& store = engine::SettingsStore::getInstance();
+    if (options.settingsGiven) {
+        store.setBackend(std::make_unique<engine::FileSettingsBackend>(options.settingsFile));
+    } else if (settings == Settings::DefaultFile) {
+        store.setBackend(std::make_unique<engine::FileSettingsBackend>(
+            engine::FileSettingsBackend::defaultPath()));
+    } else {
+        store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
+    }
+
+    // As at launch and when the main screen is created.
+    AppCommon::getInstance()->appInit();
+    KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
+    KpCCUtility::appendSearchPaths({"class/home", "class/home/sound", "class/home/sound/sound_number",
+                                    "class/home/sound/sound_number/en",
+                                    "class/home/sound/sound_number/zh"});
+    Calculater::shared()->setDisplayConfig(12, 9);
+    return true;
+}
+
+}  // namespace vocalino

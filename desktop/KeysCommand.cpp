@@ -1,0 +1,203 @@
+#include "desktop/KeysCommand.h"
+
+#include "Classes/Calculater.h"
+#include "KpUtility/KpUtility.h"
+#include "desktop/CommandOptions.h"
+#include "desktop/HostSetup.h"
+#include "desktop/JsonText.h"
+#include "desktop/KeyToken.h"
+#include "desktop/RealTimePacer.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/HeadlessLoop.h"
+#include "engine/NotificationCenter.h"
+#include "engine/backends/RecordingAudio.h"
+#include "engine/backends/SdlAudioOutput.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+struct StepResult {
+    std::string key;
+    std::string display0, display1, displayM;
+    int acStatus = 0;
+    bool playing = false;
+    std::vector<std::string> sounds;
+    std::vector<std::string> events;
+};
+
+std::string jsonLine(const StepResult& r) {
+    return "{\"key\": " + JsonText::quote(r.key) + ", \"display0\": " + JsonText::quote(r.display0) +
+           ", \"display1\": " + JsonText::quote(r.display1) +
+           ", \"displayM\": " + JsonText::quote(r.displayM) +
+           ", \"acStatus\": " + std::to_string(r.acStatus) +
+           ", \"playing\": " + (r.playing ? "true" : "false") +
+           ", \"sounds\": " + JsonText::array(r.sounds) + ", \"events\": " + JsonText::array(r.events) +
+           "}";
+}
+
+std::string join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items) {
+        if (!out.empty()) out += " ";
+        out += s;
+    }
+    return out;
+}
+
+// Pads to a width in characters (not bytes), so "×" and "÷" line up.
+std::string pad(const std::string& text, size_t width) {
+    size_t chars = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++chars;
+    }
+    return chars >= width ? text : text + std::string(width - chars, ' ');
+}
+
+void printTapeHeader() {
+    std::printf("%s %s %s %s %s %s %s\n", pad("key", 8).c_str(), pad("display", 14).c_str(),
+                pad("line 2", 16).c_str(), pad("M", 2).c_str(), pad("clear", 6).c_str(),
+                pad("voice", 9).c_str(), "sounds");
+}
+
+void printTapeRow(const StepResult& r) {
+    std::printf("%s %s %s %s %s %s %s\n", pad(r.key, 8).c_str(), pad(r.display0, 14).c_str(),
+                pad(r.display1, 16).c_str(), pad(r.displayM, 2).c_str(),
+                pad(r.acStatus ? "C" : "AC", 6).c_str(), pad(r.playing ? "speaking" : "-", 9).c_str(),
+                join(r.sounds).c_str());
+}
+
+}  // namespace
+
+const char* KeysCommand::help() {
+    return "usage: vocalino keys [--voice zh|en|off] [--sound on|off] [--json] [--play]\n"
+           "                     [--settings FILE] [--resources DIR] [--system-language CODE] TOKEN...\n"
+           "\n"
+           "Presses keys on a fresh calculator and prints the display after each one.\n"
+           "Tokens: a run of one-character keys from 0123456789.+-*/= (\"12+3=\" is five\n"
+           "presses), or one of the words speak, C (AC/C), back (delete), neg (sign),\n"
+           "MC, MR, M+, M-, and wait:SECONDS (lets virtual time pass, so a spoken number\n"
+           "plays on and ends).\n"
+           "  --voice zh|en|off  voice language (default: Chinese on a Chinese system, else English)\n"
+           "  --sound on|off     key sounds (default on)\n"
+           "  --json             one JSON object per step\n"
+           "  --play             hear it on the audio device in real time\n"
+           "  --settings FILE    read and write this settings file (default: settings in memory)\n";
+}
+
+int KeysCommand::run(const std::vector<std::string>& args) {
+    CommandOptions options;
+    std::string error;
+    if (!options.parse(args, &error)) {
+        std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(help(), stdout);
+        return 0;
+    }
+    bool json = false, play = false, verbose = false;
+    int voice = -1;
+    int sound = -1;
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < options.rest.size(); ++i) {
+        const std::string& a = options.rest[i];
+        if (a == "--") {
+            tokens.insert(tokens.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
+            break;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--play") {
+            play = true;
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a == "--voice" || a == "--sound") {
+            if (i + 1 >= options.rest.size()) {
+                std::fprintf(stderr, "vocalino keys: option %s needs a value\n", a.c_str());
+                return 2;
+            }
+            const std::string& v = options.rest[++i];
+            if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
+                std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n", v.c_str());
+                return 2;
+            }
+            if (a == "--sound") {
+                if (v != "on" && v != "off") {
+                    std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n", v.c_str());
+                    return 2;
+                }
+                sound = v == "on";
+            }
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            std::fprintf(stderr, "vocalino keys: unknown option %s\n%s", a.c_str(), help());
+            return 2;
+        } else {
+            tokens.push_back(a);
+        }
+    }
+    std::vector<KeyStep> steps;
+    if (!KeyToken::parse(tokens, &steps, &error)) {
+        std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
+        return 2;
+    }
+    if (steps.empty()) {
+        std::fprintf(stderr, "vocalino keys: no keys given\n%s", help());
+        return 2;
+    }
+
+    HostSetup::quietLog(verbose);
+    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+        std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
+        return 2;
+    }
+    Calculater* calc = Calculater::shared();
+    if (voice >= 0) calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(voice));
+    if (sound >= 0) calc->setSoundEffect(sound == 1);
+
+    engine::Director& director = engine::Director::getInstance();
+    engine::HeadlessLoop loop(director, 60);
+    const double base = KpUtility::timeIntervalSince1970();
+    KpUtility::setClock([&loop, base] { return base + loop.now(); });
+    if (play) engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+    RealTimePacer pacer(play);
+
+    std::vector<std::string> events;
+    engine::NotificationCenter::getInstance().setPostHook(
+        [&events](const std::string& name, const engine::Value&) { events.push_back(name); });
+
+    if (!json) printTapeHeader();
+    for (const auto& step : steps) {
+        engine::RecordingAudio recording;
+        events.clear();
+        if (step.isWait()) {
+            pacer.advance(loop, step.waitSeconds);
+        } else {
+            calc->enter(static_cast<CalculaterTag>(step.tag));
+        }
+        StepResult r;
+        r.key = step.name;
+        r.display0 = calc->getDisplay0();
+        r.display1 = calc->getDisplay1();
+        r.displayM = calc->getDisplayM();
+        r.acStatus = calc->getDisplayAcStatus();
+        r.playing = calc->isPlaying();
+        r.sounds = recording.playedFiles();
+        r.events = events;
+        if (json) {
+            std::printf("%s\n", jsonLine(r).c_str());
+        } else {
+            printTapeRow(r);
+        }
+        std::fflush(stdout);
+    }
+    // Let the last sounds be heard before the device closes.
+    if (play) pacer.drain(loop, calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
+    engine::NotificationCenter::getInstance().setPostHook(nullptr);
+    KpUtility::setClock(nullptr);
+    return 0;
+}
+
+}  // namespace vocalino

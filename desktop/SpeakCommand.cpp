@@ -1,0 +1,222 @@
+#include "desktop/SpeakCommand.h"
+
+#include "Classes/Calculater.h"
+#include "KpCCHelper/KpCCSoundNumber.h"
+#include "KpUtility/KpUtility.h"
+#include "desktop/CommandOptions.h"
+#include "desktop/HostSetup.h"
+#include "desktop/JsonText.h"
+#include "desktop/RealTimePacer.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/HeadlessLoop.h"
+#include "engine/NotificationCenter.h"
+#include "engine/backends/SdlAudioOutput.h"
+#include "engine/backends/WavRenderOutput.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+const char* kEndEvent = "KpCCSoundNumberEventPlayEnd";
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string refusalReason(const std::string& text, SpeakCommand::NumberText kind) {
+    if (kind == SpeakCommand::NumberText::Exponent) {
+        return "numbers in exponent form are not read aloud";
+    }
+    (void)text;
+    return "too large to read aloud (the voice reads up to 999,999,999,999)";
+}
+
+}  // namespace
+
+SpeakCommand::NumberText SpeakCommand::classify(const std::string& text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    // Integer part: digit groups, separated by single commas.
+    size_t digits = 0;
+    bool lastWasComma = false;
+    for (; i < n && (isDigit(text[i]) || text[i] == ','); ++i) {
+        if (text[i] == ',') {
+            if (digits == 0 || lastWasComma) return NumberText::Invalid;
+            lastWasComma = true;
+        } else {
+            ++digits;
+            lastWasComma = false;
+        }
+    }
+    if (digits == 0 || lastWasComma) return NumberText::Invalid;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && isDigit(text[i])) ++i;
+    }
+    if (i == n) return NumberText::Plain;
+    if (text[i] != 'e' && text[i] != 'E') return NumberText::Invalid;
+    ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t expDigits = 0;
+    while (i < n && isDigit(text[i])) {
+        ++i;
+        ++expDigits;
+    }
+    return (expDigits > 0 && i == n) ? NumberText::Exponent : NumberText::Invalid;
+}
+
+const char* SpeakCommand::help() {
+    return "usage: vocalino speak [--voice zh|en] [--json] [--wav FILE] [--play] [--] NUMBER...\n"
+           "\n"
+           "Prints the voice clips that read each number aloud, in order.\n"
+           "A number is what the display shows: -1,234.5, 0.25, 1000000 (up to\n"
+           "999,999,999,999; exponent forms such as 1e+20 are refused).\n"
+           "  --voice zh|en   reading language (default: Chinese on a Chinese system, else English)\n"
+           "  --json          one JSON object per number\n"
+           "  --wav FILE      render the phrases, one after the other, to a 16-bit WAV file\n"
+           "  --play          play the phrases on the audio device\n"
+           "Exit status: 0 all spoken, 1 a number was refused, 2 bad input.\n";
+}
+
+int SpeakCommand::run(const std::vector<std::string>& args) {
+    CommandOptions options;
+    std::string error;
+    if (!options.parse(args, &error)) {
+        std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(help(), stdout);
+        return 0;
+    }
+    bool json = false, play = false, verbose = false;
+    int voice = -1;
+    std::string wavPath;
+    std::vector<std::string> numbers;
+    for (size_t i = 0; i < options.rest.size(); ++i) {
+        const std::string& a = options.rest[i];
+        bool looksNegative = a.size() > 1 && a[0] == '-' && (isDigit(a[1]) || a[1] == '.');
+        if (a == "--") {
+            numbers.insert(numbers.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
+            break;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--play") {
+            play = true;
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a == "--voice" || a == "--wav") {
+            if (i + 1 >= options.rest.size()) {
+                std::fprintf(stderr, "vocalino speak: option %s needs a value\n", a.c_str());
+                return 2;
+            }
+            const std::string& v = options.rest[++i];
+            if (a == "--wav") {
+                wavPath = v;
+            } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {
+                std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n", v.c_str());
+                return 2;
+            }
+        } else if (a[0] == '-' && !looksNegative) {
+            std::fprintf(stderr, "vocalino speak: unknown option %s\n%s", a.c_str(), help());
+            return 2;
+        } else {
+            numbers.push_back(a);
+        }
+    }
+    if (numbers.empty()) {
+        std::fprintf(stderr, "vocalino speak: no number given\n%s", help());
+        return 2;
+    }
+    std::vector<NumberText> kinds;
+    for (const auto& n : numbers) {
+        NumberText kind = classify(n);
+        if (kind == NumberText::Invalid) {
+            std::fprintf(stderr,
+                         "vocalino speak: \"%s\" is not a number (write it as the display does, e.g. -1,234.5)\n",
+                         n.c_str());
+            return 2;
+        }
+        kinds.push_back(kind);
+    }
+
+    HostSetup::quietLog(verbose);
+    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+        std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
+        return 2;
+    }
+    if (voice < 0) voice = Calculater::shared()->getSoundLanguage();
+    if (voice != KpCCSoundNumberLanguageChinese) voice = KpCCSoundNumberLanguageEnglish;
+    const auto language = static_cast<KpCCSoundNumberLanguage>(voice);
+
+    engine::Director& director = engine::Director::getInstance();
+    engine::HeadlessLoop loop(director, 60);
+    const double base = KpUtility::timeIntervalSince1970();
+    KpUtility::setClock([&loop, base] { return base + loop.now(); });
+    KpCCSoundNumber* player = KpCCSoundNumber::shared();
+
+    engine::WavRenderOutput* render = nullptr;
+    if (!wavPath.empty()) {
+        auto out = std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime());
+        render = out.get();
+        engine::AudioEngine::getInstance().setOutput(std::move(out));
+    } else if (play) {
+        engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+    }
+    RealTimePacer pacer(play && !render);
+
+    bool ended = false;
+    engine::NotificationCenter::getInstance().addObserver(&ended, kEndEvent,
+                                                          [&ended](const engine::Value&) { ended = true; });
+    int status = 0;
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        const std::string& text = numbers[k];
+        std::vector<std::string> clips;
+        bool ok = language == KpCCSoundNumberLanguageChinese
+                      ? player->numberToFilenameArrayInChinese(text, clips)
+                      : player->numberToFilenameArrayInEnglish(text, clips);
+        if (!ok) {
+            status = 1;
+            if (json) {
+                std::printf("{\"number\": %s, \"refused\": true}\n", JsonText::quote(text).c_str());
+            } else {
+                std::printf("refused %s: %s\n", text.c_str(), refusalReason(text, kinds[k]).c_str());
+            }
+            continue;
+        }
+        if (json) {
+            std::printf("{\"number\": %s, \"clips\": %s}\n", JsonText::quote(text).c_str(),
+                        JsonText::array(clips).c_str());
+        } else {
+            std::string line;
+            for (const auto& c : clips) line += (line.empty() ? "" : " ") + c;
+            std::printf("%s\n", line.c_str());
+        }
+        std::fflush(stdout);
+        if (render || play) {
+            ended = false;
+            if (player->soundFilenameArray(clips)) {
+                // A phrase lasts at most a few seconds per clip; the bound
+                // only guards against a player that never ends.
+                double limit = 2.0 * static_cast<double>(clips.size()) + 5.0;
+                double until = loop.now() + limit;
+                while (!ended && loop.now() < until) pacer.advance(loop, 1.0 / loop.getFramesPerSecond());
+            }
+        }
+    }
+    engine::NotificationCenter::getInstance().removeAllObservers(&ended);
+    if (render && !render->finish(wavPath)) {
+        std::fprintf(stderr, "vocalino speak: cannot write %s\n", wavPath.c_str());
+        status = 2;
+    }
+    if (play && !render) pacer.advance(loop, 0.3);
+    engine::AudioEngine::getInstance().setOutput(nullptr);
+    KpUtility::setClock(nullptr);
+    return status;
+}
+
+}  // namespace vocalino

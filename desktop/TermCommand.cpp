@@ -1,0 +1,229 @@
+#include "desktop/TermCommand.h"
+
+#include "Classes/Calculater.h"
+#include "desktop/CommandOptions.h"
+#include "desktop/HostSetup.h"
+#include "desktop/RawTerminal.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/NotificationCenter.h"
+#include "engine/backends/SdlAudioOutput.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+const int kInnerWidth = 30;
+
+size_t displayWidth(const std::string& text) {
+    size_t chars = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++chars;
+    }
+    return chars;
+}
+
+std::string rightAlign(const std::string& text, size_t width) {
+    size_t w = displayWidth(text);
+    return w >= width ? text : std::string(width - w, ' ') + text;
+}
+
+class TermScreen {
+public:
+    explicit TermScreen(bool plain) : plain_(plain) {}
+
+    void draw(const Calculater& calc, bool speaking, const std::string& status) {
+        std::string line1 = calc.getDisplay1();
+        std::string m = calc.getDisplayM();
+        std::string number = calc.getDisplay0();
+        std::string clear = calc.getDisplayAcStatus() ? "C" : "AC";
+        std::string voice = HostSetup::voiceName(calc.getSoundLanguage());
+        std::string sounds = calc.getSoundEffect() ? "on" : "off";
+        if (plain_) {
+            // One line per change: what a screen reader should say.
+            std::string text = number;
+            if (line1 != " ") text += "   " + line1;
+            if (m == "M") text += "   memory";
+            if (speaking) text += "   speaking";
+            if (!status.empty()) text += "   (" + status + ")";
+            if (text != lastPlain_) std::printf("%s\n", text.c_str());
+            lastPlain_ = text;
+            std::fflush(stdout);
+            return;
+        }
+        std::string top = " " + m + rightAlign(line1, kInnerWidth - 3) + " ";
+        std::string mid = rightAlign(number, kInnerWidth - 2);
+        std::string bar;
+        for (int i = 0; i < kInnerWidth; ++i) bar += "─";
+        std::printf("\x1b[H\x1b[2J");
+        std::printf("┌%s┐\r\n", bar.c_str());
+        std::printf("│%s│\r\n", top.c_str());
+        std::printf("│ %s │\r\n", mid.c_str());
+        std::printf("└%s┘\r\n", bar.c_str());
+        std::printf(" [%s]  voice: %s  key sounds: %s%s\r\n", clear.c_str(), voice.c_str(), sounds.c_str(),
+                    speaking ? "  ♪ speaking" : "");
+        std::printf(" %s\r\n", status.c_str());
+        std::printf(" 0-9 . + - * / Enter(=) Backspace Esc/c(clear) n(sign) s(speak)\r\n");
+        std::printf(" m then c/r/+/-(memory)  v(voice)  e(key sounds)  q(quit)\r\n");
+        std::fflush(stdout);
+    }
+
+private:
+    bool plain_;
+    std::string lastPlain_;
+};
+
+int keyToTag(int key) {
+    if (key >= '0' && key <= '9') return CalculaterTagNum0 + (key - '0');
+    switch (key) {
+        case '.': case ',': return CalculaterTagPoint;
+        case '+': return CalculaterTagPlus;
+        case '-': return CalculaterTagMinus;
+        case '*': case 'x': return CalculaterTagTimes;
+        case '/': return CalculaterTagDivide;
+        case '=': case RawTerminal::Enter: return CalculaterTagEqual;
+        case RawTerminal::Backspace: return CalculaterTagBack;
+        case RawTerminal::Escape: case 'c': return CalculaterTagClear;
+        case 'n': return CalculaterTagNegative;
+        case 's': return CalculaterTagSound;
+        default: return 0;
+    }
+}
+
+int memoryTag(int key) {
+    switch (key) {
+        case 'c': return CalculaterTagMC;
+        case 'r': return CalculaterTagMR;
+        case '+': return CalculaterTagMPlus;
+        case '-': return CalculaterTagMMinus;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+const char* TermCommand::help() {
+    return "usage: vocalino term [--plain] [--settings FILE] [--resources DIR] [--system-language CODE]\n"
+           "\n"
+           "The talking calculator in the terminal. Keys:\n"
+           "  0-9 .          digits and the point        + - * /   operators\n"
+           "  Enter or =     equals                      Backspace delete the last digit\n"
+           "  Esc or c       clear (C, then AC)          n         change the sign\n"
+           "  s              speak the number            m c/r/+/- memory clear/recall/add/subtract\n"
+           "  v              voice: off, Chinese, English\n"
+           "  e              key sounds on/off           q         quit\n"
+           "  --plain        print one line per change instead of drawing (for screen readers)\n"
+           "Settings persist in $XDG_CONFIG_HOME/vocalino/settings.json unless --settings is given.\n";
+}
+
+int TermCommand::run(const std::vector<std::string>& args) {
+    CommandOptions options;
+    std::string error;
+    if (!options.parse(args, &error)) {
+        std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(help(), stdout);
+        return 0;
+    }
+    bool plain = false, verbose = false;
+    for (const auto& a : options.rest) {
+        if (a == "--plain") {
+            plain = true;
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else {
+            std::fprintf(stderr, "vocalino term: unknown argument %s\n%s", a.c_str(), help());
+            return 2;
+        }
+    }
+    HostSetup::quietLog(verbose);
+    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
+        std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
+        return 2;
+    }
+    engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+
+    RawTerminal terminal(STDIN_FILENO);
+    if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
+    Calculater* calc = Calculater::shared();
+    TermScreen screen(plain);
+    bool dirty = true, speaking = false;
+    std::string status;
+    auto& center = engine::NotificationCenter::getInstance();
+    center.addObserver(&screen, "CalculaterEventDisplayChanged", [&](const engine::Value&) { dirty = true; });
+    center.addObserver(&screen, "KpCCSoundNumberEventPlayStart", [&](const engine::Value&) {
+        speaking = true;
+        dirty = true;
+    });
+    center.addObserver(&screen, "KpCCSoundNumberEventPlayEnd", [&](const engine::Value&) {
+        speaking = false;
+        dirty = true;
+    });
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool memoryPrefix = false;
+    bool running = true;
+    while (running) {
+        if (dirty) {
+            screen.draw(*calc, speaking, status);
+            dirty = false;
+        }
+        int key = terminal.readKey(16);
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine::Director::getInstance().mainLoop(dt);
+        if (key == RawTerminal::None) continue;
+        if (key == RawTerminal::EndOfInput) break;
+        status.clear();
+        if (memoryPrefix) {
+            memoryPrefix = false;
+            int tag = memoryTag(key);
+            if (tag) {
+                calc->enter(static_cast<CalculaterTag>(tag));
+            } else {
+                status = "after m, press c, r, + or -";
+            }
+            dirty = true;
+            continue;
+        }
+        if (key == 'q') {
+            running = false;
+        } else if (key == 'm') {
+            memoryPrefix = true;
+            status = "memory: c clear, r recall, + add, - subtract";
+            dirty = true;
+        } else if (key == 'v') {
+            // Off, Chinese, English, as the settings panel steps.
+            int next = (calc->getSoundLanguage() + 1) % 3;
+            calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(next));
+            center.postNotification("AppEventLanguageChanged");
+            status = std::string("voice: ") + HostSetup::voiceName(next);
+            dirty = true;
+        } else if (key == 'e') {
+            calc->setSoundEffect(!calc->getSoundEffect());
+            center.postNotification("AppEventSoundEffectChanged");
+            status = std::string("key sounds: ") + (calc->getSoundEffect() ? "on" : "off");
+            dirty = true;
+        } else if (int tag = keyToTag(key)) {
+            calc->enter(static_cast<CalculaterTag>(tag));
+        } else {
+            status = "that key does nothing here; press q to quit";
+            dirty = true;
+        }
+    }
+    center.removeAllObservers(&screen);
+    if (!plain) std::printf("\r\n");
+    engine::AudioEngine::getInstance().setOutput(nullptr);
+    return 0;
+}
+
+}  // namespace vocalino
