@@ -1,0 +1,674 @@
+#include "KpCCHelper/KpCCSoundNumber.h"
+
+#include "engine/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Clip lists are written as in the reading tables: names without ".wav",
+// separated by " · ".
+std::vector<std::string> clips(const std::string& written) {
+    std::vector<std::string> names;
+    const std::string separator = " \xC2\xB7 ";
+    std::string::size_type start = 0;
+    while (start <= written.size()) {
+        std::string::size_type end = written.find(separator, start);
+        if (end == std::string::npos) end = written.size();
+        names.push_back(written.substr(start, end - start) + ".wav");
+        start = end + separator.size();
+    }
+    return names;
+}
+
+std::string written(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) {
+        if (!out.empty()) out += " \xC2\xB7 ";
+        out += n.size() > 4 ? n.substr(0, n.size() - 4) : n;
+    }
+    return out;
+}
+
+struct ReadingCase {
+    const char* text;
+    const char* clipList;  // nullptr: refused
+};
+
+class KpCCSoundNumberReadingTest : public ::testing::Test {
+protected:
+    // The player preloads its clips when first created.
+    static void SetUpTestSuite() {
+        engine::FileUtils::getInstance().setSearchPaths(
+            {"class/home/sound/sound_number/en", "class/home/sound/sound_number/zh"});
+    }
+
+    KpCCSoundNumber* voice = KpCCSoundNumber::shared();
+
+    // Reads every case and compares; a refusal must leave the list as it was.
+    void checkTable(const std::vector<ReadingCase>& table, bool english) {
+        for (const auto& c : table) {
+            SCOPED_TRACE(std::string("text ") + c.text);
+            std::vector<std::string> names = {"untouched.wav"};
+            const bool ok = english ? voice->numberToFilenameArrayInEnglish(c.text, names)
+                                    : voice->numberToFilenameArrayInChinese(c.text, names);
+            if (c.clipList == nullptr) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(names, std::vector<std::string>{"untouched.wav"});
+            } else {
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(written(names), written(clips(c.clipList)));
+            }
+        }
+    }
+};
+
+const std::string kEnNines = "en_number_9 · en_number_100 · en_number_90 · en_number_9";
+const std::string kZhNines =
+    "zh_number_9 · zh_number_1k · zh_number_9 · zh_number_100 · zh_number_9 · zh_number_10 · "
+    "zh_number_9";
+
+TEST_F(KpCCSoundNumberReadingTest, EnglishReadingsOfTheTable) {
+    const std::string nines12 = kEnNines + " · en_number_1kkk · " + kEnNines + " · en_number_1kk · " +
+                                kEnNines + " · en_number_1k · " + kEnNines;
+    checkTable(
+        {
+            {"0", "en_number_0"},
+            {"7", "en_number_7"},
+            {"15", "en_number_15"},
+            {"20", "en_number_20"},
+            {"21", "en_number_20 · en_number_1"},
+            {"99", "en_number_90 · en_number_9"},
+            {"100", "en_number_1 · en_number_100"},
+            {"105", "en_number_1 · en_number_100 · en_operator_and · en_number_5"},
+            {"110", "en_number_1 · en_number_100 · en_number_10"},
+            {"999", "en_number_9 · en_number_100 · en_number_90 · en_number_9"},
+            {"1000", "en_number_1 · en_number_1k"},
+            {"1001", "en_number_1 · en_number_1k · en_operator_and · en_number_1"},
+            {"1010", "en_number_1 · en_number_1k · en_operator_and · en_number_10"},
+            {"1234",
+             "en_number_1 · en_number_1k · en_number_2 · en_number_100 · en_number_30 · "
+             "en_number_4"},
+            {"10000", "en_number_10 · en_number_1k"},
+            {"100000", "en_number_1 · en_number_100 · en_number_1k"},
+            {"120045",
+             "en_number_1 · en_number_100 · en_number_20 · en_number_1k · en_operator_and · "
+             "en_number_40 · en_number_5"},
+            {"1000000", "en_number_1 · en_number_1kk"},
+            {"1000050", "en_number_1 · en_number_1kk · en_operator_and · en_number_50"},
+            {"1000105",
+             "en_number_1 · en_number_1kk · en_operator_and · en_number_1 · en_number_100 · "
+             "en_operator_and · en_number_5"},
+            {"1000500", "en_number_1 · en_number_1kk · en_operator_and · en_number_5 · en_number_100"},
+            {"2001000",
+             "en_number_2 · en_number_1kk · en_operator_and · en_number_1 · en_number_1k"},
+            {"2100000",
+             "en_number_2 · en_number_1kk · en_number_1 · en_number_100 · en_number_1k"},
+            {"1000000005", "en_number_1 · en_number_1kkk · en_operator_and · en_number_5"},
+            {"1050000000",
+             "en_number_1 · en_number_1kkk · en_operator_and · en_number_50 · en_number_1kk"},
+            {"999999999999", nines12.c_str()},
+            {"1000000000000", nullptr},
+            {"999999999999.5", nullptr},
+            {"1e5", nullptr},
+            {"-3.25", "en_number_neg · en_number_3 · en_number_point · en_number_2 · en_number_5"},
+            {"-5000000", "en_number_neg · en_number_5 · en_number_1kk"},
+            {"-0.5", "en_number_neg · en_number_0 · en_number_point · en_number_5"},
+            {"-0", "en_number_0"},
+            {"0.5", "en_number_0 · en_number_point · en_number_5"},
+            {"1.05", "en_number_1 · en_number_point · en_number_0 · en_number_5"},
+            {"3.50", "en_number_3 · en_number_point · en_number_5 · en_number_0"},
+            {"5.000", "en_number_5"},
+            {"12,345.67",
+             "en_number_12 · en_number_1k · en_number_3 · en_number_100 · en_number_40 · "
+             "en_number_5 · en_number_point · en_number_6 · en_number_7"},
+        },
+        true);
+}
+
+TEST_F(KpCCSoundNumberReadingTest, ChineseReadingsOfTheTable) {
+    const std::string nines12 =
+        kZhNines + " · zh_number_100kk · " + kZhNines + " · zh_number_10k · " + kZhNines;
+    checkTable(
+        {
+            {"0", "zh_number_0"},
+            {"7", "zh_number_7"},
+            {"10", "zh_number_1 · zh_number_10"},
+            {"15", "zh_number_1 · zh_number_10 · zh_number_5"},
+            {"20", "zh_number_2 · zh_number_10"},
+            {"99", "zh_number_9 · zh_number_10 · zh_number_9"},
+            {"100", "zh_number_1 · zh_number_100"},
+            {"105", "zh_number_1 · zh_number_100 · zh_number_0 · zh_number_5"},
+            {"110", "zh_number_1 · zh_number_100 · zh_number_1 · zh_number_10"},
+            {"999", "zh_number_9 · zh_number_100 · zh_number_9 · zh_number_10 · zh_number_9"},
+            {"1000", "zh_number_1 · zh_number_1k"},
+            {"1001", "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_1"},
+            {"1010", "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_1 · zh_number_10"},
+            {"1100", "zh_number_1 · zh_number_1k · zh_number_1 · zh_number_100"},
+            {"1234",
+             "zh_number_1 · zh_number_1k · zh_number_2 · zh_number_100 · zh_number_3 · "
+             "zh_number_10 · zh_number_4"},
+            {"10000", "zh_number_1 · zh_number_10k"},
+            {"10005", "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_5"},
+            {"10050", "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_5 · zh_number_10"},
+            {"10500", "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_5 · zh_number_100"},
+            {"20002", "zh_number_2 · zh_number_10k · zh_number_0 · zh_number_2"},
+            {"100000", "zh_number_1 · zh_number_10 · zh_number_10k"},
+            {"120045",
+             "zh_number_1 · zh_number_10 · zh_number_2 · zh_number_10k · zh_number_0 · "
+             "zh_number_4 · zh_number_10 · zh_number_5"},
+            {"1000000", "zh_number_1 · zh_number_100 · zh_number_10k"},
+            {"2001000", "zh_number_2 · zh_number_100 · zh_number_10k · zh_number_1 · zh_number_1k"},
+            {"10000000", "zh_number_1 · zh_number_1k · zh_number_10k"},
+            {"100000000", "zh_number_1 · zh_number_100kk"},
+            {"100000005", "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5"},
+            {"100005000",
+             "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · zh_number_1k"},
+            {"100500000",
+             "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · zh_number_10 · "
+             "zh_number_10k"},
+            {"1000000000", "zh_number_1 · zh_number_10 · zh_number_100kk"},
+            {"1050000000",
+             "zh_number_1 · zh_number_10 · zh_number_100kk · zh_number_5 · zh_number_1k · "
+             "zh_number_10k"},
+            {"999999999999", nines12.c_str()},
+            {"1000000000000", nullptr},
+            {"1e5", nullptr},
+            {"-3.25", "zh_number_neg · zh_number_3 · zh_number_point · zh_number_2 · zh_number_5"},
+            {"-10000", "zh_number_neg · zh_number_1 · zh_number_10k"},
+            {"0.5", "zh_number_0 · zh_number_point · zh_number_5"},
+            {"3.50", "zh_number_3 · zh_number_point · zh_number_5 · zh_number_0"},
+            {"12,345.67",
+             "zh_number_1 · zh_number_10k · zh_number_2 · zh_number_1k · zh_number_3 · "
+             "zh_number_100 · zh_number_4 · zh_number_10 · zh_number_5 · zh_number_point · "
+             "zh_number_6 · zh_number_7"},
+        },
+        false);
+}
+
+// The range ends at twelve nines on both sides, and any exponent letter is
+// refused even where the value itself would be speakable.
+TEST_F(KpCCSoundNumberReadingTest, RefusalsLeaveTheListAsItWas) {
+    const std::vector<const char*> refused = {
+        "1000000000000", "-1000000000000", "999999999999.01", "-999999999999.5",
+        "1e5",           "1E5",            "2e0",             "0e0",
+        "12,3e4",        "5E",             "e",               "-1.5e-3",
+        "1000,000,000,000"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> en = {"a.wav", "b.wav"};
+        std::vector<std::string> zh = {"a.wav", "b.wav"};
+        EXPECT_FALSE(voice->numberToFilenameArrayInEnglish(text, en));
+        EXPECT_FALSE(voice->numberToFilenameArrayInChinese(text, zh));
+        EXPECT_EQ(en, (std::vector<std::string>{"a.wav", "b.wav"}));
+        EXPECT_EQ(zh, (std::vector<std::string>{"a.wav", "b.wav"}));
+    }
+    std::vector<std::string> names = {"a.wav"};
+    EXPECT_TRUE(voice->numberToFilenameArrayInEnglish("-999999999999", names));
+    EXPECT_EQ(names.front(), "en_number_neg.wav");
+    EXPECT_TRUE(voice->numberToFilenameArrayInChinese("-999999999999", names));
+    EXPECT_EQ(names.front(), "zh_number_neg.wav");
+    EXPECT_DOUBLE_EQ(voice->maxSupportedNumber(), 999999999999.0);
+    EXPECT_DOUBLE_EQ(voice->minSupportedNumber(), -999999999999.0);
+}
+
+// Unreadable text is whatever number the conversion makes of it; an accepted
+// reading replaces what the list held.
+TEST_F(KpCCSoundNumberReadingTest, UnreadableTextIsReadAsTheConvertedValue) {
+    checkTable({{"", "en_number_0"},
+                {"-", "en_number_0"},
+                {"abc", "en_number_0"},
+                {",", "en_number_0"},
+                {"12abc", "en_number_12"},
+                {".5", "en_number_0 · en_number_point · en_number_5"}},
+               true);
+    checkTable({{"", "zh_number_0"},
+                {"-", "zh_number_0"},
+                {"abc", "zh_number_0"},
+                {",", "zh_number_0"},
+                {"12abc", "zh_number_1 · zh_number_10 · zh_number_2"},
+                {".5", "zh_number_0 · zh_number_point · zh_number_5"}},
+               false);
+}
+
+// A whole part that ends on an empty units group after a scale word keeps
+// its joining word or linking zero right before the point.
+TEST_F(KpCCSoundNumberReadingTest, JoinerBeforeThePointWhenTheUnitsAreEmpty) {
+    checkTable({{"1000000.5", "en_number_1 · en_number_1kk · en_operator_and · en_number_point · "
+                              "en_number_5"},
+                {"3000000000.25", "en_number_3 · en_number_1kkk · en_operator_and · "
+                                  "en_number_point · en_number_2 · en_number_5"},
+                {"1000.5", "en_number_1 · en_number_1k · en_number_point · en_number_5"}},
+               true);
+    checkTable({{"100000000.5", "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · "
+                                "zh_number_5"},
+                {"10000.5", "zh_number_1 · zh_number_10k · zh_number_point · zh_number_5"}},
+               false);
+}
+
+TEST_F(KpCCSoundNumberReadingTest, EnglishGroupHonoursItsFlags) {
+    struct GroupCase {
+        unsigned int number;
+        bool leadingGroup, lastGroup, joinerSaid;
+        const char* clipList;  // "" for an empty reading
+    };
+    const std::vector<GroupCase> table = {
+        {0, true, true, false, "en_number_0"},
+        {0, true, false, true, "en_number_0"},
+        {0, false, false, false, "en_operator_and"},
+        {0, false, true, false, ""},
+        {0, false, false, true, ""},
+        {5, false, false, false, "en_operator_and · en_number_5"},
+        {5, true, false, false, "en_number_5"},
+        {5, false, true, true, "en_number_5"},
+        {45, false, true, false, "en_operator_and · en_number_40 · en_number_5"},
+        {105, true, true, true, "en_number_1 · en_number_100 · en_operator_and · en_number_5"},
+        {110, false, true, false, "en_number_1 · en_number_100 · en_number_10"},
+        {119, false, true, false, "en_number_1 · en_number_100 · en_number_19"},
+        {300, false, false, false, "en_number_3 · en_number_100"},
+        {999, false, false, false, kEnNines.c_str()},
+    };
+    for (const auto& g : table) {
+        SCOPED_TRACE(testing::Message() << g.number << " lead " << g.leadingGroup << " last "
+                                        << g.lastGroup << " joiner " << g.joinerSaid);
+        std::vector<std::string> names = {"stale.wav"};
+        ASSERT_TRUE(voice->subIntNumberToFilenameArrayInEnglish(g.number, g.leadingGroup,
+                                                                g.lastGroup, g.joinerSaid, names));
+        EXPECT_EQ(written(names), std::string(g.clipList));
+    }
+    std::vector<std::string> names = {"stale.wav"};
+    EXPECT_FALSE(voice->subIntNumberToFilenameArrayInEnglish(1000, true, true, false, names));
+    EXPECT_EQ(names, std::vector<std::string>{"stale.wav"});
+}
+
+TEST_F(KpCCSoundNumberReadingTest, ChineseGroupHonoursItsFlags) {
+    struct GroupCase {
+        unsigned int number;
+        bool leadingGroup, lastGroup, joinerSaid;
+        const char* clipList;
+    };
+    const std::vector<GroupCase> table = {
+        {0, true, true, false, "zh_number_0"},
+        {0, false, false, false, "zh_number_0"},
+        {0, false, true, false, ""},
+        {0, false, false, true, ""},
+        {5, false, true, false, "zh_number_0 · zh_number_5"},
+        {5, false, true, true, "zh_number_5"},
+        {5, true, true, false, "zh_number_5"},
+        {105, false, true, false, "zh_number_0 · zh_number_1 · zh_number_100 · zh_number_0 · zh_number_5"},
+        {1005, false, true, false, "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_5"},
+        {1050, true, true, false, "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_5 · zh_number_10"},
+        {1500, true, true, false, "zh_number_1 · zh_number_1k · zh_number_5 · zh_number_100"},
+        {9999, true, true, false, kZhNines.c_str()},
+    };
+    for (const auto& g : table) {
+        SCOPED_TRACE(testing::Message() << g.number << " lead " << g.leadingGroup << " last "
+                                        << g.lastGroup << " joiner " << g.joinerSaid);
+        std::vector<std::string> names = {"stale.wav"};
+        ASSERT_TRUE(voice->subIntNumberToFilenameArrayInChinese(g.number, g.leadingGroup,
+                                                                g.lastGroup, g.joinerSaid, names));
+        EXPECT_EQ(written(names), std::string(g.clipList));
+    }
+    // The Chinese group clears its list before it checks the range.
+    std::vector<std::string> names = {"stale.wav"};
+    EXPECT_FALSE(voice->subIntNumberToFilenameArrayInChinese(10000, true, true, false, names));
+    EXPECT_TRUE(names.empty());
+}
+
+// ---- Property test: read random numbers, decode the clips, compare ----------
+
+// What a listener should understand: sign, whole part, fraction digits as
+// written (empty when no fraction is spoken).
+struct Heard {
+    bool negative = false;
+    std::uint64_t whole = 0;
+    std::string fraction;
+    bool operator==(const Heard& o) const {
+        return negative == o.negative && whole == o.whole && fraction == o.fraction;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Heard& h) {
+    return os << (h.negative ? "-" : "") << h.whole << (h.fraction.empty() ? "" : ".") << h.fraction;
+}
+
+// Strips prefix and ".wav"; false when the name is not of that language.
+bool clipWord(const std::string& name, const std::string& prefix, std::string& word) {
+    if (name.size() < prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".wav") != 0) {
+        return false;
+    }
+    word = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    return true;
+}
+
+bool asCount(const std::string& word, unsigned int& n) {
+    if (word.empty() || word.size() > 3) return false;
+    for (char c : word) {
+        if (c < '0' || c > '9') return false;
+    }
+    n = static_cast<unsigned int>(std::stoul(word));
+    return true;
+}
+
+// Decodes an English clip list. Strict about the shape of each group, the
+// order of scale words and the joining word.
+bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::string& why) {
+    std::vector<std::string> words;
+    for (const auto& n : names) {
+        std::string w;
+        if (clipWord(n, "en_number_", w)) {
+            words.push_back(w);
+        } else if (n == "en_operator_and.wav") {
+            words.push_back("and");
+        } else {
+            why = "not an English number clip: " + n;
+            return false;
+        }
+    }
+    size_t i = 0;
+    heard = Heard();
+    if (i < words.size() && words[i] == "neg") {
+        heard.negative = true;
+        ++i;
+    }
+    std::uint64_t total = 0;
+    std::uint64_t lastScale = 0;
+    unsigned int group = 0;  // the group being read
+    unsigned int below100 = 0;
+    bool anyWord = false, zeroSaid = false, previousAnd = false;
+    for (; i < words.size() && words[i] != "point"; ++i) {
+        const std::string& w = words[i];
+        if (w == "and") {
+            if (previousAnd) {
+                why = "joining word twice in a row";
+                return false;
+            }
+            previousAnd = true;
+            continue;
+        }
+        previousAnd = false;
+        std::uint64_t scale = w == "1k" ? 1000 : w == "1kk" ? 1000000 : w == "1kkk" ? 1000000000 : 0;
+        unsigned int n = 0;
+        if (scale != 0) {
+            if (group == 0 || (lastScale != 0 && scale >= lastScale)) {
+                why = "misplaced scale word " + w;
+                return false;
+            }
+            total += group * scale;
+            lastScale = scale;
+            group = below100 = 0;
+        } else if (w == "100") {
+            if (group == 0 || group > 9 || below100 != group) {
+                why = "hundred without a single digit before it";
+                return false;
+            }
+            group *= 100;
+            below100 = 0;
+        } else if (asCount(w, n)) {
+            if (n == 0) {
+                if (anyWord) {
+                    why = "zero inside a number";
+                    return false;
+                }
+                zeroSaid = true;
+            } else if (below100 == 0 && (n <= 20 || (n % 10 == 0 && n <= 90))) {
+                below100 = n;
+                group += n;
+            } else if (below100 >= 20 && below100 % 10 == 0 && n <= 9) {
+                below100 += n;
+                group += n;
+            } else {
+                why = "bad word order at " + w;
+                return false;
+            }
+        } else {
+            why = "unknown word " + w;
+            return false;
+        }
+        if (zeroSaid && anyWord) {
+            why = "zero with other words";
+            return false;
+        }
+        anyWord = true;
+    }
+    if (!anyWord) {
+        why = "no whole part";
+        return false;
+    }
+    if (previousAnd && i == words.size()) {
+        why = "joining word at the end";
+        return false;
+    }
+    heard.whole = total + group;
+    if (i < words.size()) {
+        for (++i; i < words.size(); ++i) {
+            if (words[i].size() != 1 || words[i][0] < '0' || words[i][0] > '9') {
+                why = "fraction word " + words[i];
+                return false;
+            }
+            heard.fraction += words[i];
+        }
+        if (heard.fraction.empty()) {
+            why = "point without digits";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Decodes a Chinese clip list: digits before place words, linking zeros
+// skipped (never two in a row), ten-thousand and hundred-million sections.
+bool decodeChinese(const std::vector<std::string>& names, Heard& heard, std::string& why) {
+    std::vector<std::string> words;
+    for (const auto& n : names) {
+        std::string w;
+        if (!clipWord(n, "zh_number_", w)) {
+            why = "not a Chinese number clip: " + n;
+            return false;
+        }
+        words.push_back(w);
+    }
+    size_t i = 0;
+    heard = Heard();
+    if (i < words.size() && words[i] == "neg") {
+        heard.negative = true;
+        ++i;
+    }
+    const size_t first = i;
+    std::uint64_t total = 0, lastSection = 0;
+    unsigned int section = 0, lastPlace = 10000;
+    int digit = -1;
+    bool previousZero = false;
+    for (; i < words.size() && words[i] != "point"; ++i) {
+        const std::string& w = words[i];
+        unsigned int place = w == "10" ? 10 : w == "100" ? 100 : w == "1k" ? 1000 : 0;
+        std::uint64_t sectionScale = w == "10k" ? 10000 : w == "100kk" ? 100000000 : 0;
+        if (w == "0") {
+            if (previousZero) {
+                why = "linking zero twice in a row";
+                return false;
+            }
+            if (digit >= 0) {
+                why = "zero after a bare digit";
+                return false;
+            }
+            previousZero = true;
+            continue;
+        }
+        previousZero = false;
+        if (w.size() == 1 && w[0] >= '1' && w[0] <= '9') {
+            if (digit >= 0) {
+                why = "two digits in a row";
+                return false;
+            }
+            digit = w[0] - '0';
+        } else if (place != 0) {
+            if (digit < 0 || place >= lastPlace) {
+                why = "misplaced place word " + w;
+                return false;
+            }
+            section += static_cast<unsigned int>(digit) * place;
+            lastPlace = place;
+            digit = -1;
+        } else if (sectionScale != 0) {
+            section += digit > 0 ? static_cast<unsigned int>(digit) : 0;
+            if (section == 0 || (lastSection != 0 && sectionScale >= lastSection)) {
+                why = "misplaced section word " + w;
+                return false;
+            }
+            total += section * sectionScale;
+            lastSection = sectionScale;
+            section = 0;
+            lastPlace = 10000;
+            digit = -1;
+        } else {
+            why = "unknown word " + w;
+            return false;
+        }
+    }
+    if (i == first) {
+        why = "no whole part";
+        return false;
+    }
+    if (i == first + 1 && words[first] == "0") {
+        heard.whole = 0;
+    } else {
+        if (previousZero && i == words.size()) {
+            why = "linking zero at the end";
+            return false;
+        }
+        heard.whole = total + section + (digit > 0 ? static_cast<unsigned int>(digit) : 0);
+    }
+    if (i < words.size()) {
+        for (++i; i < words.size(); ++i) {
+            if (words[i].size() != 1 || words[i][0] < '0' || words[i][0] > '9') {
+                why = "fraction word " + words[i];
+                return false;
+            }
+            heard.fraction += words[i];
+        }
+        if (heard.fraction.empty()) {
+            why = "point without digits";
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Sample {
+    std::string text;
+    Heard expected;
+};
+
+// Random display-like numbers with at most 15 significant digits (what the
+// calculator shows): every length of whole part, runs of zeros, fractions
+// with trailing zeros, signs and thousands separators.
+Sample randomSample(std::mt19937_64& rng) {
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int wholeDigits = pick(1, 12);
+    const int zeroPercent = std::vector<int>{10, 50, 85}[static_cast<size_t>(pick(0, 2))];
+    std::string whole;
+    for (int d = 0; d < wholeDigits; ++d) {
+        if (d == 0 && wholeDigits > 1) {
+            whole += static_cast<char>('0' + pick(1, 9));
+        } else {
+            whole += pick(0, 99) < zeroPercent ? '0' : static_cast<char>('0' + pick(1, 9));
+        }
+    }
+    std::string fraction;
+    const int room = 15 - wholeDigits;
+    if (pick(0, 1) == 1) {
+        const int digits = pick(1, room);
+        for (int d = 0; d < digits; ++d) {
+            fraction += pick(0, 99) < zeroPercent ? '0' : static_cast<char>('0' + pick(1, 9));
+        }
+        while (static_cast<int>(fraction.size()) < room && pick(0, 2) == 0) fraction += '0';
+    }
+    std::string grouped = whole;
+    if (pick(0, 2) == 0) {
+        for (int pos = static_cast<int>(whole.size()) - 3; pos > 0; pos -= 3) {
+            grouped.insert(static_cast<size_t>(pos), ",");
+        }
+    }
+    const bool minus = pick(0, 2) == 0;
+    Sample s;
+    s.text = (minus ? "-" : "") + grouped + (pick(0, 9) == 0 && fraction.empty() ? "." : "") +
+             (fraction.empty() ? "" : "." + fraction);
+    s.expected.whole = std::stoull(whole);
+    const bool fractionSpoken = fraction.find_first_not_of('0') != std::string::npos;
+    if (fractionSpoken) s.expected.fraction = fraction;
+    s.expected.negative = minus && (s.expected.whole != 0 || fractionSpoken);
+    return s;
+}
+
+TEST_F(KpCCSoundNumberReadingTest, RandomNumbersDecodeBackInBothLanguages) {
+    std::mt19937_64 rng(20240607);
+    int fractions = 0, negatives = 0, separators = 0, twelveDigits = 0;
+    for (int n = 0; n < 40000; ++n) {
+        const Sample s = randomSample(rng);
+        SCOPED_TRACE("text " + s.text);
+        fractions += !s.expected.fraction.empty();
+        negatives += s.expected.negative;
+        separators += s.text.find(',') != std::string::npos;
+        twelveDigits += s.expected.whole >= 100000000000ULL;
+
+        std::vector<std::string> en, zh;
+        ASSERT_TRUE(voice->numberToFilenameArrayInEnglish(s.text, en));
+        ASSERT_TRUE(voice->numberToFilenameArrayInChinese(s.text, zh));
+        Heard heard;
+        std::string why;
+        ASSERT_TRUE(decodeEnglish(en, heard, why)) << why << " in " << written(en);
+        ASSERT_EQ(heard, s.expected) << written(en);
+        ASSERT_TRUE(decodeChinese(zh, heard, why)) << why << " in " << written(zh);
+        ASSERT_EQ(heard, s.expected) << written(zh);
+    }
+    // The generator really covered what the readings branch on.
+    EXPECT_GT(fractions, 10000);
+    EXPECT_GT(negatives, 5000);
+    EXPECT_GT(separators, 5000);
+    EXPECT_GT(twelveDigits, 2000);
+}
+
+// The decoders must themselves reject what a faulty reading would produce,
+// or the property test above could not fail.
+TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
+    Heard heard;
+    std::string why;
+    const std::vector<std::string> badEnglish = {
+        "en_number_1 · en_number_1k · en_operator_and · en_operator_and · en_number_5",
+        "en_number_1 · en_number_1k · en_number_1 · en_number_1kk",
+        "en_number_5 · en_number_7",
+        "en_number_12 · en_number_100",
+        "en_number_1 · en_number_point",
+        "en_number_1 · en_number_1kk · en_operator_and",
+    };
+    for (const auto& bad : badEnglish) EXPECT_FALSE(decodeEnglish(clips(bad), heard, why)) << bad;
+    const std::vector<std::string> badChinese = {
+        "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_0 · zh_number_5",
+        "zh_number_1 · zh_number_2 · zh_number_10",
+        "zh_number_1 · zh_number_10 · zh_number_100",
+        "zh_number_1 · zh_number_10k · zh_number_0",
+    };
+    for (const auto& bad : badChinese) EXPECT_FALSE(decodeChinese(clips(bad), heard, why)) << bad;
+
+    ASSERT_TRUE(decodeEnglish(clips("en_number_neg · en_number_1 · en_number_1kk · en_operator_and · "
+                                    "en_number_2 · en_number_100 · en_operator_and · en_number_5 · "
+                                    "en_number_point · en_number_0 · en_number_7"),
+                              heard, why))
+        << why;
+    EXPECT_EQ(heard, (Heard{true, 1000205, "07"}));
+    ASSERT_TRUE(decodeChinese(clips("zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · "
+                                    "zh_number_10 · zh_number_10k · zh_number_3"),
+                              heard, why))
+        << why;
+    EXPECT_EQ(heard, (Heard{false, 100500003, ""}));
+}
+
+}  // namespace
