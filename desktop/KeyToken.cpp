@@ -68,7 +68,7 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         if (token.compare(0, 5, "wait:") == 0) {
             double seconds = 0.0;
             if (!parseSeconds(token.substr(5), &seconds)) {
-                *error = "bad wait \"" + token + "\": give seconds as a number, e.g. wait:2.5";
+                *error = "bad wait \"" + token + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
                 return false;
             }
             out.push_back({token, 0, seconds});

@@ -159,8 +159,9 @@ int KeysCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
-    const double base = KpUtility::timeIntervalSince1970();
-    KpUtility::setClock([&loop, base] { return base + loop.now(); });
+    // The voice's clock is the loop's virtual time itself: the same run
+    // always gives the same schedule.
+    KpUtility::setClock([&loop] { return loop.now(); });
     if (play) engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
     RealTimePacer pacer(play);
 

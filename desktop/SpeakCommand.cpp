@@ -155,8 +155,9 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
-    const double base = KpUtility::timeIntervalSince1970();
-    KpUtility::setClock([&loop, base] { return base + loop.now(); });
+    // The voice's clock is the loop's virtual time itself: the same run
+    // always gives the same schedule.
+    KpUtility::setClock([&loop] { return loop.now(); });
     KpCCSoundNumber* player = KpCCSoundNumber::shared();
 
     engine::WavRenderOutput* render = nullptr;
