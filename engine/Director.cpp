@@ -14,10 +14,32 @@ void Director::mainLoop(float dt) {
     totalTime_ += dt;
     ++totalFrames_;
     scheduler_.update(dt);
-    auto hooks = hooks_;
-    for (auto& h : hooks) {
-        if (h.fn) h.fn(dt);
+    // A hook may add or remove hooks: the ones added wait for the next frame,
+    // the ones removed do not run any more.
+    const auto hooks = hooks_;
+    for (const auto& h : hooks) {
+        if (!h.fn) continue;
+        auto live = std::find_if(hooks_.begin(), hooks_.end(),
+                                 [&h](const Hook& other) { return other.id == h.id; });
+        if (live != hooks_.end()) h.fn(dt);
     }
+}
+
+void Director::setFrameSize(const Size& size) {
+    if (renderView_) {
+        renderView_->setFrameSize(size);
+    } else {
+        renderView_ = std::make_unique<RenderView>(std::string(), size);
+    }
+}
+
+const Size& Director::getFrameSize() const {
+    static const Size kDefaultFrame(640, 960);
+    return renderView_ ? renderView_->getFrameSize() : kDefaultFrame;
+}
+
+Size Director::getWinSize() const {
+    return renderView_ ? renderView_->getDesignResolutionSize() : getFrameSize();
 }
 
 int Director::addFrameHook(FrameHook hook) {
@@ -32,14 +54,15 @@ void Director::removeFrameHook(int id) {
 }
 
 void Director::reset() {
-    scheduler_.unscheduleAll();
-    scheduler_.update(0.0f);
+    // Drops pending cross-thread functions too: they belong to the old run.
+    scheduler_.reset();
     totalTime_ = 0.0;
     totalFrames_ = 0;
     animationInterval_ = 1.0 / 60.0;
     displayStats_ = false;
     animating_ = true;
-    frameSize_ = Size(640, 960);
+    renderView_.reset();
+    contentScaleFactor_ = 1.0f;
     hooks_.clear();
 }
 

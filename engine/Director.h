@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/RenderView.h"
 #include "engine/Scheduler.h"
 #include "engine/Size.h"
 
@@ -32,9 +34,24 @@ public:
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
 
-    // The render view's frame in pixels, as the host reports it.
-    void setFrameSize(const Size& size) { frameSize_ = size; }
-    const Size& getFrameSize() const { return frameSize_; }
+    // The view drawn into; nullptr until the host or the app attaches one.
+    RenderView* getRenderView() const { return renderView_.get(); }
+    void setRenderView(std::unique_ptr<RenderView> view) { renderView_ = std::move(view); }
+
+    // The render view's frame in pixels, as the host reports it. Setting a
+    // frame with no view attached attaches an untitled one: the platform
+    // names the frame when it creates the surface. With no view the frame
+    // reads as the default 640x960.
+    void setFrameSize(const Size& size);
+    const Size& getFrameSize() const;
+
+    // The window size in design points (the frame itself until a design
+    // resolution is set).
+    Size getWinSize() const;
+
+    // Pixels of a picture per design point.
+    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    float getContentScaleFactor() const { return contentScaleFactor_; }
 
     // Per-frame work after the scheduler (actions, drawing); returns an id.
     using FrameHook = std::function<void(float dt)>;
@@ -53,7 +70,8 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     bool displayStats_ = false;
     bool animating_ = true;
-    Size frameSize_{640, 960};
+    std::unique_ptr<RenderView> renderView_;
+    float contentScaleFactor_ = 1.0f;
     struct Hook {
         int id;
         FrameHook fn;

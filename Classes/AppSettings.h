@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Classes/AppSettingsJson.h"
+
+#include <string>
+
+// The app's build settings, read once from "app_settings_json.txt" on first
+// use. The Java side may ask from its own thread, so the first getInstance
+// is safe from any thread; after it the object is only read.
+class AppSettings {
+  public:
+    static AppSettings* getInstance();
+
+    // Reads the file again into a fresh record; false when it is missing,
+    // not JSON, or not an object (the file fields then stay empty, the ad
+    // unit identifiers are set all the same).
+    bool init();
+    AppSettingsJson getJson() const;
+    std::string feekbackEmail();
+
+  private:
+    AppSettings() = default;
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+
+    AppSettingsJson json;
+};
