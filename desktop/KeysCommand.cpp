@@ -163,7 +163,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     // always gives the same schedule.
     KpUtility::setClock([&loop] { return loop.now(); });
     if (play) engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
-    RealTimePacer pacer(play);
+    RealTimePacer pacer(loop, play);
 
     std::vector<std::string> events;
     engine::NotificationCenter::getInstance().setPostHook(
@@ -174,7 +174,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         engine::RecordingAudio recording;
         events.clear();
         if (step.isWait()) {
-            pacer.advance(loop, step.waitSeconds);
+            loop.advance(step.waitSeconds);
         } else {
             calc->enter(static_cast<CalculaterTag>(step.tag));
         }
@@ -195,7 +195,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         std::fflush(stdout);
     }
     // Let the last sounds be heard before the device closes.
-    if (play) pacer.drain(loop, calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
+    if (play) pacer.drain(calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
     engine::NotificationCenter::getInstance().setPostHook(nullptr);
     KpUtility::setClock(nullptr);
     return 0;

@@ -8,21 +8,24 @@ class HeadlessLoop;
 
 namespace vocalino {
 
-// Steps a headless loop; when sound goes to the device it also keeps the
-// loop in step with the wall clock, so what is heard has its real timing.
+// When sound goes to the device, keeps a headless loop in step with the
+// wall clock (each frame waits for its moment), so what is heard has its
+// real timing. Otherwise frames run as fast as they can.
 class RealTimePacer {
 public:
-    explicit RealTimePacer(bool realTime);
-    void advance(engine::HeadlessLoop& loop, double seconds);
+    RealTimePacer(engine::HeadlessLoop& loop, bool realTime);
+    ~RealTimePacer();
+    RealTimePacer(const RealTimePacer&) = delete;
+    RealTimePacer& operator=(const RealTimePacer&) = delete;
+
     // Steps until done() holds (checked every frame) or at most maxSeconds;
     // then one more second so the last clip plays out.
-    void drain(engine::HeadlessLoop& loop, double maxSeconds, const std::function<bool()>& done);
+    void drain(double maxSeconds, const std::function<bool()>& done);
 
 private:
-    void stepFrame(engine::HeadlessLoop& loop);
-    bool realTime_;
-    double startWall_;
-    double startVirtual_ = -1.0;
+    engine::HeadlessLoop& loop_;
+    double startWall_ = -1.0;
+    double startVirtual_ = 0.0;
 };
 
 }  // namespace vocalino

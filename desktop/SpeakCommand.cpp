@@ -168,7 +168,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     } else if (play) {
         engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
     }
-    RealTimePacer pacer(play && !render);
+    RealTimePacer pacer(loop, play && !render);
 
     bool ended = false;
     engine::NotificationCenter::getInstance().addObserver(&ended, kEndEvent,
@@ -205,7 +205,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
                 // only guards against a player that never ends.
                 double limit = 2.0 * static_cast<double>(clips.size()) + 5.0;
                 double until = loop.now() + limit;
-                while (!ended && loop.now() < until) pacer.advance(loop, 1.0 / loop.getFramesPerSecond());
+                while (!ended && loop.now() < until) loop.stepFrame();
             }
         }
     }
@@ -214,7 +214,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "vocalino speak: cannot write %s\n", wavPath.c_str());
         status = 2;
     }
-    if (play && !render) pacer.advance(loop, 0.3);
+    if (play && !render) loop.advance(0.3);
     engine::AudioEngine::getInstance().setOutput(nullptr);
     KpUtility::setClock(nullptr);
     return status;

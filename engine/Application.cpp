@@ -17,12 +17,16 @@ std::string g_languageOverride;
 std::string environmentLocale() {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(name);
-        if (v && *v) {
-            std::string s(v);
-            // LANGUAGE may list several, separated by ':'; the first counts.
-            auto colon = s.find(':');
-            if (colon != std::string::npos) s = s.substr(0, colon);
-            if (!s.empty()) return s;
+        if (!v || !*v) continue;
+        // LANGUAGE may list several, separated by ':'; the first one named
+        // counts (the C library passes over empty entries too).
+        std::string list(v);
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t colon = list.find(':', start);
+            if (colon == std::string::npos) colon = list.size();
+            if (colon > start) return list.substr(start, colon - start);
+            start = colon + 1;
         }
     }
     return std::string();
@@ -62,12 +66,12 @@ std::string Application::languageCodeFromLocale(const std::string& locale) {
 
 int Application::languageFromLocale(const std::string& locale) {
     static const std::map<std::string, int> codes = {
-        {"en", LanguageEnglish},    {"zh", LanguageChinese},    {"fr", LanguageFrench},
-        {"it", LanguageItalian},    {"de", LanguageGerman},     {"es", LanguageSpanish},
-        {"nl", LanguageDutch},      {"ru", LanguageRussian},    {"ko", LanguageKorean},
-        {"ja", LanguageJapanese},   {"hu", LanguageHungarian},  {"pt", LanguagePortuguese},
-        {"ar", LanguageArabic},     {"nb", LanguageNorwegian},  {"no", LanguageNorwegian},
-        {"nn", LanguageNorwegian},  {"pl", LanguagePolish},
+        {"en", LanguageEnglish},   {"zh", LanguageChinese},   {"fr", LanguageFrench},
+        {"it", LanguageItalian},   {"de", LanguageGerman},    {"es", LanguageSpanish},
+        {"nl", LanguageDutch},     {"ru", LanguageRussian},   {"ko", LanguageKorean},
+        {"ja", LanguageJapanese},  {"hu", LanguageHungarian}, {"pt", LanguagePortuguese},
+        {"ar", LanguageArabic},    {"nb", LanguageNorwegian}, {"no", LanguageNorwegian},
+        {"nn", LanguageNorwegian}, {"pl", LanguagePolish},
     };
     auto it = codes.find(languageCodeFromLocale(locale));
     return it == codes.end() ? LanguageEnglish : it->second;

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,15 +23,6 @@ namespace {
 bool isDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string programFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return std::string();
-    std::string path(buf, static_cast<size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
@@ -49,17 +43,39 @@ bool FileUtils::isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FileUtils::findDefaultResourceRoot() {
-    const char* env = std::getenv("VOCALINO_RESOURCES");
-    if (env && *env && isDirectory(env)) return env;
-    std::string exe = programFolder();
-    if (!exe.empty()) {
-        for (const char* rel : {"/resources", "/../resources", "/../share/vocalino/resources"}) {
-            if (isDirectory(exe + rel)) return exe + rel;
+std::string FileUtils::getProgramFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FileUtils::findResourceRoot(const char* environmentRoot,
+                                        const std::string& programFolder,
+                                        const std::string& builtInRoot) {
+    if (environmentRoot && *environmentRoot) {
+        if (isDirectory(environmentRoot)) return environmentRoot;
+        Log::print("Warning: VOCALINO_RESOURCES names no folder: %s", environmentRoot);
+    }
+    if (!programFolder.empty()) {
+        for (const char* rel : {"resources", "../resources", "../share/vocalino/resources"}) {
+            std::string candidate = joinPath(programFolder, rel);
+            if (isDirectory(candidate)) {
+                // "bin/../share/..." reads badly in messages and paths built on it.
+                return std::filesystem::path(candidate).lexically_normal().string();
+            }
         }
     }
-    if (isDirectory(VOCALINO_RESOURCE_DIR)) return VOCALINO_RESOURCE_DIR;
+    if (!builtInRoot.empty() && isDirectory(builtInRoot)) return builtInRoot;
     return std::string();
+}
+
+std::string FileUtils::findDefaultResourceRoot() {
+    return findResourceRoot(std::getenv("VOCALINO_RESOURCES"), getProgramFolder(),
+                            VOCALINO_RESOURCE_DIR);
 }
 
 const std::string& FileUtils::getResourceRoot() {
@@ -101,7 +117,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
         std::string candidate = joinPath(getResourceRoot(), filename);
         if (!getResourceRoot().empty() && isRegularFile(candidate)) return candidate;
     }
-    if (popupNotify_) Log::print("fullPathForFilename: No file found at %s. Possible missing file.", filename.c_str());
+    if (popupNotify_) {
+        Log::print("fullPathForFilename: No file found at %s. Possible missing file.",
+                   filename.c_str());
+    }
     return std::string();
 }
 
@@ -114,13 +133,20 @@ bool FileUtils::isFileExist(const std::string& filename) {
 }
 
 bool FileUtils::getContents(const std::string& filename, std::string* out) {
+    if (!out) return false;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) {
+        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
     std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
+    ss << in.rdbuf();  // an empty file sets failbit on ss only: still a valid read
+    if (in.bad()) {
+        Log::print("Warning: cannot read %s", path.c_str());
+        return false;
+    }
     *out = ss.str();
     return true;
 }

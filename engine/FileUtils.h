@@ -14,10 +14,20 @@ public:
 
     // The folder that holds the resource tree. Found once from, in order:
     // an explicit setResourceRoot, $VOCALINO_RESOURCES, "resources" beside
-    // the running program (or one level up), the source tree's copy.
+    // the running program (or one level up, or share/vocalino/resources of
+    // an installed one), the source tree's copy baked in at build time.
     const std::string& getResourceRoot();
     void setResourceRoot(const std::string& root);
     static std::string findDefaultResourceRoot();
+    // The same search with its inputs given: the value of
+    // $VOCALINO_RESOURCES (nullptr when unset), the running program's
+    // folder and the baked-in root. A variable that names no folder is
+    // reported and passed over. "" when nothing is found.
+    static std::string findResourceRoot(const char* environmentRoot,
+                                        const std::string& programFolder,
+                                        const std::string& builtInRoot);
+    // The folder of the running program ("" when it cannot be told).
+    static std::string getProgramFolder();
 
     void setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
@@ -29,7 +39,8 @@ public:
     std::string fullPathForFilename(const std::string& filename);
     bool isFileExist(const std::string& filename);
 
-    // Whole-file reads; false / empty when the file cannot be read.
+    // Whole-file reads; false / empty when the file cannot be read. A file
+    // that is found but cannot be read is always reported.
     bool getContents(const std::string& filename, std::string* out);
     std::string getStringFromFile(const std::string& filename);
     std::vector<unsigned char> getDataFromFile(const std::string& filename);

@@ -1,13 +1,20 @@
 #include "engine/HeadlessLoop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace engine {
 
 HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
-    : director_(director), fps_(framesPerSecond > 0 ? framesPerSecond : 60) {}
+    : director_(director), fps_(framesPerSecond > 0 ? framesPerSecond : 60) {
+    if (framesPerSecond <= 0) {
+        Log::print("Warning: frame rate %d is not positive; stepping at 60 frames per second",
+                   framesPerSecond);
+    }
+}
 
 void HeadlessLoop::stepFrame() {
     ++frames_;
@@ -21,8 +28,14 @@ void HeadlessLoop::stepFrames(unsigned long count) {
 
 void HeadlessLoop::advance(double seconds) {
     if (!(seconds > 0)) return;
+    if (!std::isfinite(seconds)) {
+        Log::print("Warning: cannot advance the frame loop by %f seconds", seconds);
+        return;
+    }
+    // Frames stepped one by one count as time advanced.
+    advancedTo_ = std::max(advancedTo_, now()) + seconds;
     // The small slack keeps 0.1 s at 60 fps at exactly 6 frames.
-    auto target = static_cast<unsigned long>(std::floor((now() + seconds) * fps_ + 1e-6));
+    auto target = static_cast<unsigned long>(std::floor(advancedTo_ * fps_ + 1e-6));
     while (frames_ < target) stepFrame();
 }
 

@@ -19,7 +19,9 @@ public:
 
     void stepFrame();
     void stepFrames(unsigned long count);
-    // Steps every frame whose time is at or before now() + seconds.
+    // Moves virtual time on by seconds and steps every frame whose time is
+    // at or before it. What is left short of a frame is kept, so many short
+    // advances add up to the frames their sum holds.
     void advance(double seconds);
 
     // Runs before each frame, with the virtual time that frame ends at; the
@@ -30,6 +32,7 @@ private:
     Director& director_;
     int fps_;
     unsigned long frames_ = 0;
+    double advancedTo_ = 0.0;  // virtual time asked for by advance
     std::function<void(double)> beforeFrame_;
 };
 

@@ -2,31 +2,35 @@
 
 namespace engine {
 
-LogCapture::LogCapture() {
-    previous_ = Log::setSink([this](const std::string& line) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lines_.push_back(line);
+LogCapture::LogCapture() : lines_(std::make_shared<Lines>()) {
+    std::shared_ptr<Lines> shared = lines_;
+    previous_ = Log::setSink([shared](const std::string& line) {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->lines.push_back(line);
     });
 }
 
 LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
 
 std::vector<std::string> LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
+    std::lock_guard<std::mutex> lock(lines_->mutex);
+    return lines_->lines;
 }
 
-bool LogCapture::contains(const std::string& fragment) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& l : lines_) {
-        if (l.find(fragment) != std::string::npos) return true;
+bool LogCapture::contains(const std::string& fragment) const { return count(fragment) > 0; }
+
+int LogCapture::count(const std::string& fragment) const {
+    std::lock_guard<std::mutex> lock(lines_->mutex);
+    int n = 0;
+    for (const auto& l : lines_->lines) {
+        if (l.find(fragment) != std::string::npos) ++n;
     }
-    return false;
+    return n;
 }
 
 void LogCapture::clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
+    std::lock_guard<std::mutex> lock(lines_->mutex);
+    lines_->lines.clear();
 }
 
 }  // namespace engine

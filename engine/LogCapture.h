@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,11 +20,18 @@ public:
 
     std::vector<std::string> lines() const;
     bool contains(const std::string& fragment) const;
+    // How many lines contain the fragment.
+    int count(const std::string& fragment) const;
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    // Shared with the sink, so a line written by another thread while the
+    // capture goes away lands in live memory.
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<Lines> lines_;
     Log::Sink previous_;
 };
 

@@ -29,6 +29,7 @@ struct Rect {
                  r.getMaxY() < getMinY());
     }
     bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
+    bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
 }  // namespace engine

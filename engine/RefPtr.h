@@ -1,5 +1,6 @@
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -15,6 +16,13 @@ public:
     }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
     RefPtr(RefPtr&& o) noexcept : ptr_(o.ptr_) { o.ptr_ = nullptr; }
+    // A pointer to a derived class converts, as a plain pointer would.
+    template <typename U, typename = std::enable_if_t<std::is_convertible<U*, T*>::value>>
+    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}  // NOLINT(google-explicit-constructor)
+    template <typename U, typename = std::enable_if_t<std::is_convertible<U*, T*>::value>>
+    RefPtr(RefPtr<U>&& o) noexcept : ptr_(o.ptr_) {  // NOLINT(google-explicit-constructor)
+        o.ptr_ = nullptr;
+    }
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& o) {
@@ -52,6 +60,8 @@ public:
     bool operator!=(const RefPtr& o) const { return ptr_ != o.ptr_; }
 
 private:
+    template <typename U>
+    friend class RefPtr;
     T* ptr_ = nullptr;
 };
 

@@ -1,12 +1,17 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
-// Frame deltas are sums of binary fractions such as 1/60; without a little
-// slack a due time of exactly 0.1 s would slip to the next frame.
-constexpr double kSlack = 1e-6;
+
+// Frame deltas and intervals arrive as floats (1/60 and 0.1 are not exact),
+// so a due time that falls on a frame may be missed by a few ulps. The slack
+// covers that rounding, which grows with the interval, and stays far below a
+// frame.
+double slackFor(double interval) { return 1e-6 * (1.0 + interval); }
+
 }  // namespace
 
 std::shared_ptr<Scheduler::Timer> Scheduler::find(const std::string& key,
@@ -19,8 +24,16 @@ std::shared_ptr<Scheduler::Timer> Scheduler::find(const std::string& key,
 
 void Scheduler::add(Callback callback, const void* target, float interval, const std::string& key,
                     bool once) {
+    const double seconds = std::max(0.0, static_cast<double>(interval));
     if (auto existing = find(key, target)) {
-        existing->interval = std::max(0.0f, interval);
+        // A repeating tick asked for again keeps its grid (the voice player
+        // takes over a tick that is still scheduled); a one-shot delay counts
+        // from the new request.
+        if (once || existing->once) {
+            existing->elapsed = 0.0;
+            existing->sinceLastFire = 0.0;
+        }
+        existing->interval = seconds;
         existing->callback = std::move(callback);
         existing->once = once;
         return;
@@ -29,7 +42,7 @@ void Scheduler::add(Callback callback, const void* target, float interval, const
     t->target = target;
     t->key = key;
     t->callback = std::move(callback);
-    t->interval = std::max(0.0f, interval);
+    t->interval = seconds;
     t->once = once;
     timers_.push_back(std::move(t));
 }
@@ -65,11 +78,22 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 }
 
 void Scheduler::performFunctionInUIThread(std::function<void()> function) {
+    if (!function) return;
     std::lock_guard<std::mutex> lock(functionsMutex_);
     functions_.push_back(std::move(function));
 }
 
+void Scheduler::reset() {
+    unscheduleAll();  // an update that is running skips them from now on
+    timers_.clear();
+    std::lock_guard<std::mutex> lock(functionsMutex_);
+    functions_.clear();
+}
+
 void Scheduler::update(float dt) {
+    // Only the timers that exist now take part in this update.
+    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
+
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(functionsMutex_);
@@ -77,28 +101,27 @@ void Scheduler::update(float dt) {
     }
     for (auto& f : functions) f();
 
-    // Timers added by a callback start counting from the next update.
-    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
     for (const auto& t : snapshot) {
         if (t->removed) continue;
         t->elapsed += dt;
         t->sinceLastFire += dt;
-        if (t->elapsed + kSlack < t->interval) continue;
+        const double slack = slackFor(t->interval);
+        if (t->elapsed + slack < t->interval) continue;
         if (t->once) {
             t->removed = true;
         } else if (t->interval > 0.0) {
-            t->elapsed -= t->interval;
-            // After a long stall, skip the missed grid points instead of
-            // firing a burst.
-            if (t->elapsed + kSlack >= t->interval) {
-                t->elapsed = t->elapsed - t->interval * static_cast<long>((t->elapsed + kSlack) / t->interval);
-            }
+            // Back onto the grid: keep the part of the last frame past the
+            // grid point, and drop the points a long frame skipped over.
+            t->elapsed -= t->interval * std::floor((t->elapsed + slack) / t->interval);
+            // What is left within the slack is rounding, not phase; keeping it
+            // would let it pile up over a long run until a tick slips a frame.
+            if (std::fabs(t->elapsed) <= slack) t->elapsed = 0.0;
         } else {
             t->elapsed = 0.0;
         }
-        float since = static_cast<float>(t->sinceLastFire);
+        const auto since = static_cast<float>(t->sinceLastFire);
         t->sinceLastFire = 0.0;
-        Callback cb = t->callback;  // the callback may reschedule itself
+        Callback cb = t->callback;  // the callback may replace itself
         if (cb) cb(since);
     }
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(),

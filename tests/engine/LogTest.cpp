@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TEST(Log, CaptureSeesFormattedLinesAndRestoresPreviousSink) {
@@ -55,6 +58,38 @@ TEST(Log, LongLinesAreNotTruncated) {
     engine::Log::print("%s!", big.c_str());
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_EQ(capture.lines()[0].size(), 5001u);
+}
+
+// Another thread may log while a capture goes away; its line must land in
+// live memory (the sanitizer build catches a line written into a freed one).
+TEST(Log, CapturesMayComeAndGoWhileAnotherThreadLogs) {
+    std::atomic<int> outer{0};
+    auto previous = engine::Log::setSink([&](const std::string&) { ++outer; });
+    std::atomic<bool> stop{false};
+    std::thread logger([&] {
+        while (!stop) engine::Log::print("from the other thread");
+    });
+    int seen = 0;
+    for (int i = 0; i < 20000; ++i) {
+        engine::LogCapture capture;
+        engine::Log::print("mine %d", i);
+        seen += capture.count("mine ");
+    }
+    stop = true;
+    logger.join();
+    engine::Log::setSink(std::move(previous));
+    EXPECT_EQ(seen, 20000) << "each capture saw its own line";
+}
+
+TEST(Log, CaptureCountsMatchingLines) {
+    engine::LogCapture capture;
+    engine::Log::print("a warning");
+    engine::Log::print("another warning");
+    engine::Log::print("fine");
+    EXPECT_EQ(capture.count("warning"), 2);
+    EXPECT_EQ(capture.count("nothing"), 0);
+    capture.clear();
+    EXPECT_EQ(capture.count("warning"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/backends/SdlAudioOutput.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kVoiceFolders[] = {"class/home/sound/sound_number/en",
+                                     "class/home/sound/sound_number/zh"};
+
+void useAppSearchPaths() {
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.reset();
+    if (!std::getenv("VOCALINO_RESOURCES")) {
+        files.setResourceRoot(std::string(VOCALINO_SOURCE_DIR) + "/resources");
+    }
+    files.setSearchPaths({kVoiceFolders[0], kVoiceFolders[1], "class/home/sound", "class/common"});
+}
+
+std::vector<std::string> voiceClips() {
+    std::vector<std::string> names;
+    const std::string root = engine::FileUtils::getInstance().getResourceRoot();
+    for (const char* folder : kVoiceFolders) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(root + "/" + folder, ec)) {
+            if (entry.path().extension() == ".wav") names.push_back(entry.path().filename());
+        }
+    }
+    return names;
+}
+
+// A key press: one preloaded clip asked for, with no output (as in tests).
+void BM_PlayEffectRequest(benchmark::State& state) {
+    useAppSearchPaths();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.reset();
+    if (!audio.preloadEffect("en_number_7.wav")) {
+        state.SkipWithError("en_number_7.wav not found");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(audio.playEffect("en_number_7.wav"));
+    audio.reset();
+}
+BENCHMARK(BM_PlayEffectRequest);
+
+// The same request handed to a running device's mixer, then stopped, so
+// voices do not pile up in the device thread.
+void BM_PlayAndStopEffectOnDevice(benchmark::State& state) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    useAppSearchPaths();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.reset();
+    audio.setOutput(std::make_unique<engine::SdlAudioOutput>());
+    if (!audio.preloadEffect("en_number_7.wav")) {
+        state.SkipWithError("en_number_7.wav not found");
+        return;
+    }
+    audio.stopEffect(0);  // opens the device outside the timing
+    for (auto _ : state) audio.stopEffect(audio.playEffect("en_number_7.wav"));
+    audio.reset();
+}
+BENCHMARK(BM_PlayAndStopEffectOnDevice);
+
+// Start-up's share of the engine: reading and decoding every voice clip.
+void BM_PreloadAllVoiceClips(benchmark::State& state) {
+    useAppSearchPaths();
+    const std::vector<std::string> clips = voiceClips();
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        audio.reset();
+        state.ResumeTiming();
+        for (const auto& clip : clips) benchmark::DoNotOptimize(audio.preloadEffect(clip));
+    }
+    state.counters["clips"] = static_cast<double>(clips.size());
+    audio.reset();
+}
+BENCHMARK(BM_PreloadAllVoiceClips)->Unit(benchmark::kMillisecond);
+
+}  // namespace

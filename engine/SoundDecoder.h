@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SoundBuffer;
+
+// Turns a sound file's bytes into PCM. The engine core knows only this
+// interface; the platform backend supplies the implementation.
+class SoundDecoder {
+  public:
+    virtual ~SoundDecoder() = default;
+
+    // Decodes a whole file into *out as 16-bit PCM at sampleRate (0 keeps the
+    // file's own rate), mono kept mono and stereo kept stereo. False with a
+    // reason in *error when the bytes are not a sound it can read.
+    virtual bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
+                        std::string* error) = 0;
+
+    // The platform's decoder; defined by the backend linked into the engine.
+    static std::unique_ptr<SoundDecoder> createDefault();
+};
+
+}  // namespace engine

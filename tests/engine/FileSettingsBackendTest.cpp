@@ -1,0 +1,385 @@
+#include "engine/FileSettingsBackend.h"
+
+#include "engine/LogCapture.h"
+#include "engine/SettingsStore.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::FileSettingsBackend;
+using engine::SettingsStore;
+using engine::Value;
+using Values = engine::SettingsBackend::Values;
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Everything in a folder except its subfolders, by name.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileSettingsBackendTest : public ::testing::Test {
+protected:
+    void TearDown() override { SettingsStore::getInstance().setBackend(nullptr); }
+    testsupport::TempFolder tmp;
+    const std::string folder = tmp.path() + "/config/vocalino";
+    const std::string path = folder + "/settings.json";
+};
+
+TEST_F(FileSettingsBackendTest, JsonRoundTripKeepsEveryValueAndType) {
+    const Values values = {
+        {"voice_language", Value(2)},
+        {"sound_effect", Value(false)},
+        {"on", Value(true)},
+        {"min", Value(INT_MIN)},
+        {"max", Value(INT_MAX)},
+        {"KP_CC_USER_DEFAULT_USER_LANGUAGE", Value("zh")},
+        {"quotes \" and \\ and \n", Value("tab\there, 中文, \x01")},
+        {"", Value("empty key")},
+        {"nul", Value(std::string("a\0b", 3))},
+        {"ratio", Value(0.25)},
+    };
+    Values back;
+    ASSERT_TRUE(FileSettingsBackend::fromJson(FileSettingsBackend::toJson(values), &back));
+    EXPECT_EQ(back, values);
+}
+
+TEST_F(FileSettingsBackendTest, ValuesJsonCannotHoldAreWrittenAsNullNotAsABrokenFile) {
+    const Values values = {{"nan", Value(std::nan(""))},
+                           {"inf", Value(std::numeric_limits<double>::infinity())},
+                           {"kept", Value(1)}};
+    Values back;
+    ASSERT_TRUE(FileSettingsBackend::fromJson(FileSettingsBackend::toJson(values), &back));
+    EXPECT_EQ(back, (Values{{"kept", Value(1)}}));
+}
+
+TEST_F(FileSettingsBackendTest, OnlyAJsonObjectIsASettingsText) {
+    for (const std::string& text : std::vector<std::string>{
+             "", " ", "[]", "5", "\"text\"", "null", "{", "{\"a\":1", "{\"a\":1}}", "{\"a\":1} x",
+             "{'a':1}", "{\"a\":1,}", std::string("{\"a\":\0}", 7)}) {
+        Values out = {{"untouched", Value(1)}};
+        EXPECT_FALSE(FileSettingsBackend::fromJson(text, &out)) << text;
+        EXPECT_EQ(out.size(), 1u) << text;
+    }
+    Values out;
+    EXPECT_TRUE(FileSettingsBackend::fromJson(" {} \n", &out));
+    EXPECT_TRUE(out.empty());
+    // Members of kinds the store has no use for are passed over.
+    ASSERT_TRUE(FileSettingsBackend::fromJson(
+        R"({"list":[1],"none":null,"object":{"a":1},"big":12345678901,"half":0.5,"n":3})", &out));
+    EXPECT_EQ(out, (Values{{"half", Value(0.5)}, {"n", Value(3)}}));
+}
+
+TEST_F(FileSettingsBackendTest, SaveCreatesTheFolderAndLeavesOnlyTheFile) {
+    engine::LogCapture capture;
+    FileSettingsBackend backend(path);
+    EXPECT_TRUE(backend.load().empty()) << "no file yet: the first run";
+    const Values values = {{"voice_language", Value(1)}, {"sound_effect", Value(true)}};
+    ASSERT_TRUE(backend.save(values));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json"}));
+    EXPECT_EQ(FileSettingsBackend(path).load(), values);
+    ASSERT_TRUE(backend.save({{"voice_language", Value(0)}}));
+    EXPECT_EQ(FileSettingsBackend(path).load(), (Values{{"voice_language", Value(0)}}));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json"}));
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+struct BrokenFile {
+    const char* what;
+    std::string contents;
+};
+
+class FileSettingsBackendBroken : public FileSettingsBackendTest,
+                                  public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(FileSettingsBackendBroken, IsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
+    const BrokenFile& c = GetParam();
+    tmp.write("config/vocalino/settings.json", c.contents);
+    SettingsStore& store = SettingsStore::getInstance();
+    {
+        engine::LogCapture capture;
+        store.setBackend(std::make_unique<FileSettingsBackend>(path));
+        ASSERT_EQ(capture.lines().size(), 1u) << c.what;
+        const std::string line = capture.lines()[0];
+        EXPECT_NE(line.find("Warning"), std::string::npos) << line;
+        EXPECT_NE(line.find(path), std::string::npos) << line;
+        EXPECT_NE(line.find(path + ".corrupt"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(store.hasKey("voice_language")) << c.what;
+    EXPECT_EQ(store.getIntegerForKey("voice_language", 2), 2);
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+    EXPECT_EQ(readFile(path + ".corrupt"), c.contents) << "kept as it was";
+
+    // The program goes on: new values are written to a fresh, valid file.
+    store.setIntegerForKey("voice_language", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(FileSettingsBackend(path).load(), (Values{{"voice_language", Value(1)}}));
+
+    // A second broken file does not overwrite the first one kept aside.
+    tmp.write("config/vocalino/settings.json", "again broken");
+    engine::LogCapture capture;
+    EXPECT_TRUE(FileSettingsBackend(path).load().empty());
+    EXPECT_EQ(readFile(path + ".corrupt"), c.contents);
+    EXPECT_EQ(readFile(path + ".corrupt.1"), "again broken");
+    EXPECT_TRUE(capture.contains(path + ".corrupt.1"));
+}
+
+const std::string kValid = "{\n    \"sound_effect\": true,\n    \"voice_language\": 1\n}\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSettingsBackendBroken,
+    ::testing::Values(BrokenFile{"not JSON", "voice_language = 1\n"},
+                      BrokenFile{"truncated", kValid.substr(0, kValid.size() / 2)},
+                      BrokenFile{"cut after the last value", kValid.substr(0, kValid.size() - 3)},
+                      BrokenFile{"empty", ""}, BrokenFile{"an array", "[1, 2]"},
+                      BrokenFile{"zero bytes", std::string(64, '\0')}));
+
+TEST_F(FileSettingsBackendTest, AValueOfAnotherTypeInTheFileReadsAsTheDefault) {
+    tmp.write(
+        "config/vocalino/settings.json",
+        R"({"voice_language": "1", "sound_effect": 1, "KP_CC_USER_DEFAULT_USER_LANGUAGE": true,
+                  "ok": 2})");
+    SettingsStore& store = SettingsStore::getInstance();
+    engine::LogCapture capture;
+    store.setBackend(std::make_unique<FileSettingsBackend>(path));
+    EXPECT_TRUE(capture.lines().empty()) << "a well-formed file is not corrupt";
+    EXPECT_EQ(store.getIntegerForKey("voice_language", 2), 2);
+    EXPECT_TRUE(store.getBoolForKey("sound_effect", true));
+    EXPECT_EQ(store.getStringForKey("KP_CC_USER_DEFAULT_USER_LANGUAGE", "en"), "en");
+    EXPECT_EQ(store.getIntegerForKey("ok"), 2);
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(FileSettingsBackendTest, UnwritablePathFailsTheFlushWithAWarningAndKeepsTheValues) {
+    // A folder that cannot be made: its parent is a file, for any user.
+    tmp.write("plainfile", "x");
+    const std::string blocked = tmp.path() + "/plainfile/vocalino/settings.json";
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setBackend(std::make_unique<FileSettingsBackend>(blocked));
+    store.setIntegerForKey("voice_language", 1);
+    engine::LogCapture capture;
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("Warning"), std::string::npos);
+    EXPECT_NE(capture.lines()[0].find(blocked), std::string::npos);
+    EXPECT_EQ(store.getIntegerForKey("voice_language"), 1);
+}
+
+TEST_F(FileSettingsBackendTest, ReadOnlyFolderFailsTheFlushAndKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    FileSettingsBackend backend(path);
+    ASSERT_TRUE(backend.save({{"voice_language", Value(1)}}));
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    engine::LogCapture capture;
+    EXPECT_FALSE(backend.save({{"voice_language", Value(2)}}));
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_TRUE(capture.contains(path));
+    EXPECT_EQ(FileSettingsBackend(path).load(), (Values{{"voice_language", Value(1)}}));
+}
+
+TEST_F(FileSettingsBackendTest, AFolderInThePlaceOfTheFileIsLeftAlone) {
+    tmp.makeFolder("config/vocalino/settings.json");
+    engine::LogCapture capture;
+    FileSettingsBackend backend(path);
+    EXPECT_TRUE(backend.load().empty());
+    EXPECT_TRUE(capture.contains("not a regular file"));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+    EXPECT_FALSE(backend.save({{"a", Value(1)}}));
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST_F(FileSettingsBackendTest, UnreadableFileIsReportedAndNotMoved) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    tmp.write("config/vocalino/settings.json", kValid);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    engine::LogCapture capture;
+    EXPECT_TRUE(FileSettingsBackend(path).load().empty());
+    EXPECT_TRUE(capture.contains(path));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".corrupt"));
+}
+
+TEST_F(FileSettingsBackendTest, EmptyPathIsRefusedClearly) {
+    engine::LogCapture capture;
+    FileSettingsBackend backend("");
+    EXPECT_TRUE(backend.load().empty());
+    EXPECT_FALSE(backend.save({{"a", Value(1)}}));
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+// Restores an environment variable when it goes.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        const char* v = std::getenv(name);
+        wasSet_ = v != nullptr;
+        if (v) saved_ = v;
+    }
+    ~EnvironmentVariable() {
+        if (wasSet_) {
+            ::setenv(name_, saved_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    void set(const char* value) {
+        if (value) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool wasSet_ = false;
+};
+
+TEST(FileSettingsBackendDefault, LivesInTheUsersConfigFolder) {
+    EnvironmentVariable xdg("XDG_CONFIG_HOME");
+    EnvironmentVariable home("HOME");
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"/x/conf", "/home/u", "/x/conf/vocalino/settings.json"},
+                          Case{nullptr, "/home/u", "/home/u/.config/vocalino/settings.json"},
+                          Case{"", "/home/u", "/home/u/.config/vocalino/settings.json"}}) {
+        xdg.set(c.xdg);
+        home.set(c.home);
+        EXPECT_EQ(FileSettingsBackend::defaultPath(), c.expected);
+    }
+}
+
+// The first half of the restart test: a separate run of this program writes
+// the settings file named by the variable, then exits.
+TEST(FileSettingsBackendRestartChild, WritesAndFlushes) {
+    const char* file = std::getenv("VOCALINO_TEST_SETTINGS_FILE");
+    if (!file) GTEST_SKIP() << "runs as a child of FileSettingsBackendTest.ValuesSurviveARestart";
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setBackend(std::make_unique<FileSettingsBackend>(file));
+    store.setIntegerForKey("voice_language", 0);
+    store.setBoolForKey("sound_effect", false);
+    store.setStringForKey("KP_CC_USER_DEFAULT_USER_LANGUAGE", "中文");
+    EXPECT_TRUE(store.flush());
+    store.setBackend(nullptr);
+}
+
+TEST_F(FileSettingsBackendTest, ValuesSurviveARestart) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("VOCALINO_TEST_SETTINGS_FILE", path.c_str(), 1);
+        ::execl("/proc/self/exe", "FileSettingsBackendTest",
+                "--gtest_filter=FileSettingsBackendRestartChild.WritesAndFlushes",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setBackend(std::make_unique<FileSettingsBackend>(path));
+    EXPECT_EQ(store.getIntegerForKey("voice_language", 2), 0);
+    EXPECT_FALSE(store.getBoolForKey("sound_effect", true));
+    EXPECT_EQ(store.getStringForKey("KP_CC_USER_DEFAULT_USER_LANGUAGE"), "中文");
+}
+
+// What the writer below stores at step n: the count, a block that grows with
+// it and is filled with a letter of its own, so a file mixed from two saves
+// cannot pass for either.
+constexpr size_t kStepBytes = 97;
+constexpr size_t kMaxBlock = 512 * 1024;
+Values writerValues(int n) {
+    const size_t length = (static_cast<size_t>(n) * kStepBytes) % kMaxBlock;
+    return {{"count", Value(n)},
+            {"block", Value(std::string(length, static_cast<char>('a' + n % 26)))},
+            {"tail", Value(n)}};
+}
+
+[[noreturn]] void writeForever(const std::string& path) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Values start = FileSettingsBackend(path).load();
+    int n = start.count("count") ? start["count"].asInt() : 0;
+    for (int i = 0; i < 1000000; ++i) {
+        if (!FileSettingsBackend(path).save(writerValues(++n))) ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+TEST_F(FileSettingsBackendTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pauseMicros(0, 15000);
+    int last = -1;  // the count of the newest file seen so far
+    const int kRounds = 60;
+    for (int round = 0; round < kRounds; ++round) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) writeForever(path);
+        ::usleep(static_cast<useconds_t>(pauseMicros(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+
+        if (!fs::exists(path)) {
+            ASSERT_EQ(last, -1) << "the file went away after round " << round;
+            continue;
+        }
+        const std::string text = readFile(path);
+        Values values;
+        ASSERT_TRUE(FileSettingsBackend::fromJson(text, &values))
+            << "torn file after round " << round << " (seed " << seed << "):\n"
+            << text.substr(0, 200);
+        ASSERT_EQ(values.count("count"), 1u);
+        const int n = values["count"].asInt();
+        EXPECT_EQ(values, writerValues(n))
+            << "a mix of saves, round " << round << ", seed " << seed;
+        EXPECT_GE(n, last) << "an older file came back, round " << round;
+        last = n;
+    }
+    // What a normal start then finds: the same file, with no warning.
+    engine::LogCapture capture;
+    const Values loaded = FileSettingsBackend(path).load();
+    EXPECT_TRUE(capture.lines().empty());
+    if (last >= 0) {
+        EXPECT_EQ(loaded, writerValues(last));
+    }
+}
+
+}  // namespace

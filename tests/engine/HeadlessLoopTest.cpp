@@ -1,0 +1,126 @@
+#include "engine/HeadlessLoop.h"
+
+#include "engine/Director.h"
+#include "engine/LogCapture.h"
+#include "engine/Node.h"
+#include "engine/RefPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using engine::Director;
+using engine::HeadlessLoop;
+
+class HeadlessLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { Director::getInstance().reset(); }
+    void TearDown() override { Director::getInstance().reset(); }
+    Director& director = Director::getInstance();
+};
+
+TEST_F(HeadlessLoopTest, StepsAtSixtyFramesPerSecondByDefault) {
+    HeadlessLoop loop(director);
+    EXPECT_EQ(loop.getFramesPerSecond(), 60);
+    loop.stepFrames(60);
+    EXPECT_EQ(loop.getFrameCount(), 60u);
+    EXPECT_EQ(loop.now(), 1.0);
+    EXPECT_EQ(director.getTotalFrames(), 60u);
+    EXPECT_NEAR(director.getTotalTime(), 1.0, 1e-5);
+}
+
+TEST_F(HeadlessLoopTest, AdvanceStepsEveryFrameDueWithinTheTime) {
+    struct Case {
+        int fps;
+        double seconds;
+        unsigned long frames;
+    };
+    for (const Case& c :
+         {Case{60, 0.1, 6}, Case{60, 1.0 / 3.0, 20}, Case{60, 0.01, 0}, Case{60, 0.0, 0},
+          Case{60, -1.0, 0}, Case{30, 0.1, 3}, Case{50, 0.1, 5}, Case{60, 600.0, 36000}}) {
+        Director::getInstance().reset();
+        HeadlessLoop loop(director, c.fps);
+        loop.advance(c.seconds);
+        EXPECT_EQ(loop.getFrameCount(), c.frames) << c.seconds << " s at " << c.fps << " fps";
+    }
+}
+
+TEST_F(HeadlessLoopTest, ShortAdvancesAddUpWithoutLosingFrames) {
+    HeadlessLoop loop(director);
+    loop.advance(0.01);
+    EXPECT_EQ(loop.getFrameCount(), 0u);
+    loop.advance(0.01);  // 0.02 s: the first frame ends at 1/60 s
+    EXPECT_EQ(loop.getFrameCount(), 1u);
+    for (int i = 0; i < 998; ++i) loop.advance(0.01);
+    EXPECT_EQ(loop.getFrameCount(), 600u);  // exactly 10 s
+}
+
+TEST_F(HeadlessLoopTest, BadInputIsReportedAndStepsNothing) {
+    engine::LogCapture capture;
+    HeadlessLoop zero(director, 0);
+    EXPECT_EQ(zero.getFramesPerSecond(), 60);
+    EXPECT_TRUE(capture.contains("frame rate 0"));
+    zero.advance(std::numeric_limits<double>::infinity());
+    zero.advance(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(zero.getFrameCount(), 0u);
+    EXPECT_EQ(capture.lines().size(), 2u);
+}
+
+TEST_F(HeadlessLoopTest, BeforeFrameSeesTheTimeTheFrameEndsAt) {
+    HeadlessLoop loop(director);
+    std::vector<double> times;
+    loop.setBeforeFrame([&](double now) { times.push_back(now); });
+    loop.stepFrames(3);
+    EXPECT_EQ(times, (std::vector<double>{1.0 / 60, 2.0 / 60, 3.0 / 60}));
+}
+
+// The voice player's tick, on the frame loop singleton: ten minutes of
+// virtual time at 60 frames per second, each tick at frame 6, 12, 18, ...
+TEST_F(HeadlessLoopTest, VoiceTickRunsEverySixthFrameForTenMinutes) {
+    HeadlessLoop loop(director);
+    std::vector<unsigned long> frames;
+    std::vector<double> clock;
+    int target = 0;
+    double virtualNow = 0.0;
+    loop.setBeforeFrame([&](double now) { virtualNow = now; });
+    director.getScheduler().schedule(
+        [&](float) {
+            frames.push_back(loop.getFrameCount());
+            clock.push_back(virtualNow);
+        },
+        &target, 0.1f, "doPlaying");
+    loop.advance(600.0);
+    ASSERT_EQ(frames.size(), 6000u);
+    for (size_t k = 0; k < frames.size(); ++k) {
+        ASSERT_EQ(frames[k], 6 * (k + 1)) << "tick " << k + 1;
+        ASSERT_NEAR(clock[k], 0.1 * static_cast<double>(k + 1), 1e-9) << "tick " << k + 1;
+    }
+}
+
+TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
+    HeadlessLoop loop(director);
+    std::vector<unsigned long> ticks, once;
+    auto node = engine::RefPtr<engine::Node>::adopt(new engine::Node());
+    node->schedule([&](float) { ticks.push_back(loop.getFrameCount()); }, 0.1f, "tick");
+    node->scheduleOnce([&](float) { once.push_back(loop.getFrameCount()); }, 0.0f, "close");
+    EXPECT_TRUE(node->isScheduled("tick"));
+    loop.stepFrames(12);
+    EXPECT_EQ(ticks, (std::vector<unsigned long>{6, 12}));
+    EXPECT_EQ(once, (std::vector<unsigned long>{1}));
+    EXPECT_FALSE(node->isScheduled("close"));
+
+    node->unschedule("tick");
+    EXPECT_FALSE(node->isScheduled("tick"));
+    node->schedule([&](float) { ticks.push_back(loop.getFrameCount()); }, 0.1f, "tick");
+    const void* target = node.get();
+    node.reset();  // the last reference: the node and its timers go
+    EXPECT_FALSE(director.getScheduler().isScheduled("tick", target));
+    loop.stepFrames(12);
+    EXPECT_EQ(ticks.size(), 2u);
+}
+
+}  // namespace

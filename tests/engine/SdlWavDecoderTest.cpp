@@ -1,0 +1,135 @@
+#include "engine/backends/SdlWavDecoder.h"
+
+#include "engine/SoundBuffer.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testsupport::TestWav;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSeconds = 0.1;
+
+// Distinct tones per channel, so a swapped or dropped channel shows.
+double toneLeft(double t) { return 0.5 * std::sin(2 * kPi * 440 * t); }
+double toneRight(double t) { return 0.3 * std::sin(2 * kPi * 660 * t + 0.5); }
+
+std::vector<unsigned char> bytesOf(const std::string& s) {
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+std::vector<unsigned char> toneWav(int bits, int channels, int rate) {
+    std::vector<double> samples;
+    const int frames = static_cast<int>(std::lround(kSeconds * rate));
+    for (int i = 0; i < frames; ++i) {
+        double t = static_cast<double>(i) / rate;
+        samples.push_back(toneLeft(t));
+        if (channels == 2) samples.push_back(toneRight(t));
+    }
+    return bytesOf(TestWav::encode(bits, channels, rate, samples));
+}
+
+struct Layout {
+    int bits;
+    int channels;
+    int rate;
+};
+
+class SdlWavDecoderLayout : public testing::TestWithParam<Layout> {};
+
+TEST_P(SdlWavDecoderLayout, DecodesToTheMixerRateWithTheToneIntact) {
+    const Layout p = GetParam();
+    engine::SdlWavDecoder decoder;
+    engine::SoundBuffer buffer;
+    std::string error;
+    ASSERT_TRUE(decoder.decode(toneWav(p.bits, p.channels, p.rate), 44100, &buffer, &error))
+        << error;
+    EXPECT_EQ(buffer.getSampleRate(), 44100);
+    ASSERT_EQ(buffer.getChannelCount(), p.channels);
+    EXPECT_NEAR(static_cast<double>(buffer.getFrameCount()), kSeconds * 44100, 2.0);
+
+    // Away from the edges, where a resampler's filter has nothing to lean on,
+    // every frame matches the tone at its time.
+    const auto& s = buffer.getSamples();
+    const double tolerance = 0.02 * 32768;
+    for (size_t f = 100; f + 100 < buffer.getFrameCount(); ++f) {
+        double t = static_cast<double>(f) / 44100;
+        ASSERT_NEAR(s[f * p.channels], toneLeft(t) * 32767, tolerance) << "frame " << f;
+        if (p.channels == 2) {
+            ASSERT_NEAR(s[f * 2 + 1], toneRight(t) * 32767, tolerance) << "frame " << f;
+        }
+    }
+}
+
+TEST_P(SdlWavDecoderLayout, KeepsTheFileRateWhenAskedForNone) {
+    const Layout p = GetParam();
+    engine::SdlWavDecoder decoder;
+    engine::SoundBuffer buffer;
+    std::string error;
+    ASSERT_TRUE(decoder.decode(toneWav(p.bits, p.channels, p.rate), 0, &buffer, &error)) << error;
+    EXPECT_EQ(buffer.getSampleRate(), p.rate);
+    EXPECT_EQ(buffer.getFrameCount(), static_cast<size_t>(std::lround(kSeconds * p.rate)));
+    // Without resampling the only error is the file's own quantisation.
+    const double tolerance = p.bits == 8 ? 0.01 * 32768 : 1.0;
+    const auto& s = buffer.getSamples();
+    for (size_t f = 0; f < buffer.getFrameCount(); ++f) {
+        double t = static_cast<double>(f) / p.rate;
+        ASSERT_NEAR(s[f * p.channels], toneLeft(t) * 32767, tolerance) << "frame " << f;
+    }
+}
+
+std::vector<Layout> allLayouts() {
+    std::vector<Layout> layouts;
+    for (int bits : {8, 16}) {
+        for (int channels : {1, 2}) {
+            for (int rate : {22050, 44100, 48000}) layouts.push_back({bits, channels, rate});
+        }
+    }
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPcmLayout, SdlWavDecoderLayout, testing::ValuesIn(allLayouts()),
+                         [](const testing::TestParamInfo<Layout>& info) {
+                             return std::to_string(info.param.bits) + "bit_" +
+                                    (info.param.channels == 1 ? "mono_" : "stereo_") +
+                                    std::to_string(info.param.rate);
+                         });
+
+TEST(SdlWavDecoder, RefusesWhatIsNotAWavWithAReason) {
+    const std::string good = TestWav::constant16(1, 44100, 100, 1000);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"text", "this is not a sound file at all, just words"},
+        {"header cut short", good.substr(0, 30)},
+        {"unknown format tag", TestWav::unknownFormat()},
+        {"riff but not wave", std::string("RIFF\x10\0\0\0AVI LIST\0\0\0\0\0\0\0\0", 24)},
+    };
+    engine::SdlWavDecoder decoder;
+    for (const auto& [what, bytes] : cases) {
+        engine::SoundBuffer buffer;
+        std::string error;
+        EXPECT_FALSE(decoder.decode(bytesOf(bytes), 44100, &buffer, &error)) << what;
+        EXPECT_FALSE(error.empty()) << what;
+        EXPECT_TRUE(buffer.isEmpty()) << what;
+    }
+}
+
+TEST(SdlWavDecoder, IsTheEnginesDefault) {
+    auto decoder = engine::SoundDecoder::createDefault();
+    ASSERT_NE(decoder, nullptr);
+    engine::SoundBuffer buffer;
+    std::string error;
+    ASSERT_TRUE(
+        decoder->decode(bytesOf(TestWav::constant16(2, 22050, 50, -1234)), 0, &buffer, &error));
+    EXPECT_EQ(buffer.getFrameCount(), 50u);
+    EXPECT_EQ(buffer.getSamples().front(), -1234);
+    EXPECT_EQ(buffer.getSamples().back(), -1234);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "engine/backends/WavRenderOutput.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessLoop.h"
+#include "engine/LogCapture.h"
+#include "engine/Mixer.h"
+#include "engine/SoundBuffer.h"
+#include "engine/backends/SdlWavDecoder.h"
+#include "support/TempFolder.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::AudioEngine;
+using engine::WavRenderOutput;
+
+constexpr int kClipFrames = 300;  // at 44.1 kHz, shorter than any frame gap below
+constexpr int kClipValue = 12000;
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t u32(const std::vector<unsigned char>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+uint16_t u16(const std::vector<unsigned char>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+class WavRenderOutputTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        AudioEngine::getInstance().reset();
+        engine::Director::getInstance().reset();
+        engine::FileUtils::getInstance().reset();
+        engine::FileUtils::getInstance().setResourceRoot(folder.path());
+        engine::FileUtils::getInstance().setSearchPaths({folder.path()});
+        folder.write("clip.wav",
+                     testsupport::TestWav::constant16(1, 44100, kClipFrames, kClipValue));
+        folder.write("loop.wav", testsupport::TestWav::constant16(1, 44100, 50, 100));
+    }
+    void TearDown() override {
+        AudioEngine::getInstance().reset();
+        engine::FileUtils::getInstance().reset();
+        engine::Director::getInstance().reset();
+    }
+
+    WavRenderOutput* renderTo(int rate, double start = 0.0) {
+        auto output = std::make_unique<WavRenderOutput>(rate, start);
+        auto* raw = output.get();
+        AudioEngine::getInstance().setOutput(std::move(output));
+        return raw;
+    }
+
+    // Plays the clip after each count of frames; returns the time of each play.
+    std::vector<double> playAfterFrames(engine::HeadlessLoop& loop, const std::vector<int>& gaps) {
+        std::vector<double> times;
+        for (int gap : gaps) {
+            loop.stepFrames(static_cast<unsigned long>(gap));
+            times.push_back(engine::Director::getInstance().getTotalTime());
+            EXPECT_NE(AudioEngine::getInstance().playEffect("clip.wav"), 0u);
+        }
+        return times;
+    }
+
+    testsupport::TempFolder folder;
+};
+
+struct OnsetCase {
+    int rate;
+    int fps;
+    std::vector<int> gaps;  // frames before each play
+};
+
+TEST_F(WavRenderOutputTest, EachClipStartsAtTheFrameOfItsTime) {
+    const OnsetCase cases[] = {
+        {44100, 60, {0, 1, 7, 31, 6}},
+        {48000, 60, {1, 2, 13}},
+        {22050, 30, {1, 1, 5, 29}},
+        {44100, 24, {3, 1, 17}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz at " << c.fps << " fps");
+        AudioEngine::getInstance().reset();
+        engine::Director::getInstance().reset();
+        auto* out = renderTo(c.rate);
+        engine::HeadlessLoop loop(engine::Director::getInstance(), c.fps);
+        const std::vector<double> times = playAfterFrames(loop, c.gaps);
+        ASSERT_TRUE(out->finish(folder.path() + "/out.wav"));
+
+        const auto& s = out->getSamples();
+        const auto clipLength = static_cast<long>(std::ceil(kClipFrames * c.rate / 44100.0));
+        for (double t : times) {
+            const long onset = std::lround(t * c.rate);
+            SCOPED_TRACE(testing::Message() << "t = " << t << ", frame " << onset);
+            ASSERT_LT(2 * (onset + clipLength - 1), static_cast<long>(s.size()));
+            if (onset > 0) {
+                EXPECT_EQ(s[2 * (onset - 1)], 0);
+            }
+            EXPECT_EQ(s[2 * onset], kClipValue);
+            EXPECT_EQ(s[2 * onset + 1], kClipValue);
+            EXPECT_EQ(s[2 * (onset + clipLength - 1)], kClipValue);
+            if (2 * (onset + clipLength) < static_cast<long>(s.size())) {
+                EXPECT_EQ(s[2 * (onset + clipLength)], 0);
+            }
+        }
+        // The render ends with the last clip.
+        EXPECT_EQ(static_cast<long>(out->getFrameCount()),
+                  std::lround(times.back() * c.rate) + clipLength);
+    }
+}
+
+TEST_F(WavRenderOutputTest, PlaysFromScheduledTicksLandOnTheTickFrames) {
+    auto* out = renderTo(44100);
+    engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+    std::vector<double> times;
+    int tag = 0;
+    engine::Director::getInstance().getScheduler().schedule(
+        [&](float) {
+            times.push_back(engine::Director::getInstance().getTotalTime());
+            AudioEngine::getInstance().playEffect("clip.wav");
+        },
+        &tag, 0.1f, "tick");
+    loop.advance(0.55);
+    engine::Director::getInstance().getScheduler().unscheduleAll();
+    out->renderUntil(engine::Director::getInstance().getTotalTime());
+    ASSERT_EQ(times.size(), 5u);
+    for (double t : times) {
+        const long onset = std::lround(t * 44100);
+        ASSERT_LT(2 * onset, static_cast<long>(out->getSamples().size())) << t;
+        EXPECT_EQ(out->getSamples()[2 * (onset - 1)], 0) << t;
+        EXPECT_EQ(out->getSamples()[2 * onset], kClipValue) << t;
+    }
+}
+
+TEST_F(WavRenderOutputTest, WritesA16BitStereoPcmFileOfWhatWasRendered) {
+    auto* out = renderTo(22050);
+    engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+    playAfterFrames(loop, {2, 9});
+    const std::string path = folder.path() + "/phrase.wav";
+    ASSERT_TRUE(out->finish(path));
+
+    const std::vector<unsigned char> b = readFile(path);
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(b, 4), b.size() - 8);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u16(b, 20), 1);  // PCM
+    EXPECT_EQ(u16(b, 22), 2);
+    EXPECT_EQ(u32(b, 24), 22050u);
+    EXPECT_EQ(u32(b, 28), 22050u * 4);
+    EXPECT_EQ(u16(b, 32), 4);
+    EXPECT_EQ(u16(b, 34), 16);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    ASSERT_EQ(u32(b, 40), out->getSamples().size() * 2);
+    ASSERT_EQ(b.size(), 44 + out->getSamples().size() * 2);
+    for (size_t i = 0; i < out->getSamples().size(); ++i) {
+        ASSERT_EQ(static_cast<int16_t>(u16(b, 44 + 2 * i)), out->getSamples()[i]) << i;
+    }
+
+    // And our own decoder reads it back unchanged.
+    engine::SdlWavDecoder decoder;
+    engine::SoundBuffer back;
+    std::string error;
+    ASSERT_TRUE(decoder.decode(b, 0, &back, &error)) << error;
+    EXPECT_EQ(back.getSampleRate(), 22050);
+    EXPECT_EQ(back.getSamples(), out->getSamples());
+}
+
+TEST_F(WavRenderOutputTest, TheSameCallsRenderTheSameBytes) {
+    std::vector<std::vector<unsigned char>> files;
+    for (int run = 0; run < 2; ++run) {
+        AudioEngine::getInstance().reset();
+        engine::Director::getInstance().reset();
+        auto* out = renderTo(48000);
+        engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+        loop.stepFrames(3);
+        AudioEngine::getInstance().playEffect("clip.wav", false, 0.7f, 0.3f, 0.9f);
+        loop.stepFrames(1);
+        AudioEngine::getInstance().playEffect("clip.wav", false, 1.3f, -0.6f, 0.5f);
+        const std::string path = folder.path() + "/run" + std::to_string(run) + ".wav";
+        ASSERT_TRUE(out->finish(path));
+        files.push_back(readFile(path));
+    }
+    ASSERT_GT(files[0].size(), 44u);
+    EXPECT_EQ(files[0], files[1]);
+}
+
+TEST_F(WavRenderOutputTest, CountsFramesFromItsStartTime) {
+    engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+    loop.stepFrames(120);
+    const double start = engine::Director::getInstance().getTotalTime();
+    auto* out = renderTo(44100, start);
+    loop.stepFrames(30);
+    const double t = engine::Director::getInstance().getTotalTime();
+    AudioEngine::getInstance().playEffect("clip.wav");
+    out->renderUntil(t + 0.1);
+    const long onset = std::lround((t - start) * 44100);
+    ASSERT_LT(2 * onset, static_cast<long>(out->getSamples().size()));
+    EXPECT_EQ(out->getSamples()[2 * (onset - 1)], 0);
+    EXPECT_EQ(out->getSamples()[2 * onset], kClipValue);
+    EXPECT_EQ(static_cast<long>(out->getFrameCount()), std::lround((t + 0.1 - start) * 44100));
+}
+
+TEST_F(WavRenderOutputTest, TimeNeverRunsBackward) {
+    WavRenderOutput out(44100);
+    out.renderUntil(0.5);
+    EXPECT_EQ(out.getFrameCount(), 22050u);
+    out.renderUntil(0.25);
+    out.renderUntil(-3.0);
+    EXPECT_EQ(out.getFrameCount(), 22050u);
+    engine::LogCapture log;
+    out.renderUntil(std::numeric_limits<double>::quiet_NaN());
+    out.renderUntil(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(out.getFrameCount(), 22050u);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(WavRenderOutputTest, FinishCutsLoopsAtTheEndOfTheLastOneShot) {
+    auto* out = renderTo(44100);
+    AudioEngine::getInstance().playEffect("loop.wav", true);
+    engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+    loop.stepFrames(2);
+    const double t = engine::Director::getInstance().getTotalTime();
+    AudioEngine::getInstance().playEffect("clip.wav");
+    ASSERT_TRUE(out->finish(folder.path() + "/cut.wav"));
+    EXPECT_EQ(static_cast<long>(out->getFrameCount()), std::lround(t * 44100) + kClipFrames);
+    EXPECT_EQ(out->getSamples().back(), kClipValue + 100);
+}
+
+TEST_F(WavRenderOutputTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLost) {
+    WavRenderOutput out(44100);
+    out.renderUntil(0.01);
+    folder.makeFolder("a_folder");
+    const std::string good = folder.path() + "/good.wav";
+    ASSERT_TRUE(out.writeFile(good));
+    const auto goodBytes = readFile(good);
+
+    const std::string cases[] = {folder.path() + "/no/such/folder/x.wav",
+                                 folder.path() + "/a_folder"};
+    for (const auto& path : cases) {
+        engine::LogCapture log;
+        EXPECT_FALSE(out.finish(path)) << path;
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+    }
+    // The folder is still a folder, no partial file is left, the rendered
+    // samples are all there to write elsewhere.
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a_folder"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/a_folder.part"));
+    EXPECT_EQ(out.getFrameCount(), 441u);
+    ASSERT_TRUE(out.writeFile(good));
+    EXPECT_EQ(readFile(good), goodBytes);
+}
+
+}  // namespace
