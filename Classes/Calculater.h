@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Classes/CalculaterTag.h"
+#include "KpCCHelper/KpCCSoundNumber.h"
+
+#include <list>
+#include <string>
+
+// The calculator engine: the number being typed, the pending expression, the
+// memory register, the error state and the voice settings. The main screen
+// feeds it one key at a time through enter() and redraws from the display
+// getters when "CalculaterEventDisplayChanged" is posted. Numbers are kept as
+// decimal text and every computed value is rounded to 15 significant digits.
+// Everything runs on the UI thread.
+class Calculater {
+public:
+    // Created and initialised on the first call; never destroyed.
+    static Calculater* shared();
+
+    // Start state: voice settings read from the settings store, no memory,
+    // no error, display "0", no expression. The display configuration stays.
+    void init();
+
+    // One key. Dropped while a spoken number plays.
+    void enter(CalculaterTag tag);
+    // The three handlers enter offers a key to, in this order; each returns
+    // true when it took the key.
+    bool enterNumberKey(CalculaterTag tag);
+    bool enterOperatorKey(CalculaterTag tag);
+    bool enterFunctionKey(CalculaterTag tag);
+
+    std::string getDisplay0() const;
+    std::string getDisplay1() const;
+    std::string getDisplayM() const;
+    // 1 while the clear key clears only the typed entry (shows C), else 0 (AC).
+    int getDisplayAcStatus() const;
+    // Characters a displayed number may use, digits a typed number may hold.
+    void setDisplayConfig(int width, int digits);
+
+    // Both setters persist the value and flush the settings store.
+    void setSoundLanguage(KpCCSoundNumberLanguage language);
+    KpCCSoundNumberLanguage getSoundLanguage() const;
+    void setSoundEffect(bool on);
+    bool getSoundEffect() const;
+    // True while the voice speaks a whole number.
+    bool isPlaying() const;
+
+    // Fits a number text into width characters, separators and sign
+    // included; empty when it cannot fit.
+    std::string displayNumberString(const std::string& text, int width, bool grouping) const;
+    // "*" and "/" as the multiplication and division signs.
+    std::string displayOperString(const std::string& op) const;
+
+    // ---- Number text ------------------------------------------------------
+    std::string formatInputtingNumberString(const std::string& text) const;
+    bool isAcceptedInputtingNumberString(const std::string& text) const;
+    // A finished number as an expression token, or "0".
+    std::string formatInputtedNumberString(const std::string& text) const;
+    bool isValidNumberString(const std::string& text) const;
+    bool isOverflowNumber(double x) const;
+
+    // ---- Operators and evaluation -------------------------------------
+    std::string operTagToString(CalculaterTag tag) const;
+    bool isValidOperString(const std::string& text) const;
+    int operCompare(const std::string& a, const std::string& b) const;
+    int operComparePriority(const std::string& text) const;
+    // The tail of the expression that its last operator can no longer change
+    // (the running result shown after an operator key).
+    bool getPartMidOperExpressionInHighestPriority(std::list<std::string> expression,
+                                                   std::list<std::string>& part) const;
+    bool getSuffixOperExpression(std::list<std::string> expression,
+                                 std::list<std::string>& suffix) const;
+    bool calcSuffixOperExpression(std::list<std::string> suffix, double& result) const;
+    bool calcMidOperExpression(std::list<std::string> expression, double& result) const;
+
+    // Read-only views of the pending expression and of the operation a
+    // repeated "=" applies, for diagnostics and tests.
+    const std::list<std::string>& getMidOperExpression() const { return midOperExpression; }
+    const std::list<std::string>& getLastOperation() const { return lastOperation; }
+
+    Calculater(const Calculater&) = delete;
+    Calculater& operator=(const Calculater&) = delete;
+
+private:
+    Calculater() = default;
+
+    // The number an operator key works on: the typed number, else the display.
+    std::string currentOperand() const;
+    void playKeySound(const char* file) const;
+    void postDisplayChanged() const;
+    void logExpression() const;
+
+    bool enterArithmeticKey(CalculaterTag tag);
+    bool enterEqualKey();
+
+    static Calculater* instance_;
+
+    KpCCSoundNumberLanguage soundLanguage = KpCCSoundNumberLanguageNone;
+    bool soundEffect = false;
+    bool memoryFlag = false;
+    double memoryValue = 0.0;
+    int displayAcStatus = 0;
+    int displayWidth = 0;
+    int inputDigits = 0;
+    int calcStatus = 0;  // 0 normal, 1 error, 2 overflow
+    std::string inputtingNumber;
+    std::string display0;
+    std::list<std::string> midOperExpression;
+    std::list<std::string> lastOperation;
+};
