@@ -1,5 +1,6 @@
 #include "desktop/CommandOptions.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace vocalino {
@@ -54,6 +55,29 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             rest.push_back(a);
         }
     }
+    return true;
+}
+
+int CommandOptions::parseForCommand(const char* command, const char* help,
+                                    const std::vector<std::string>& args) {
+    std::string error;
+    if (!parse(args, &error)) {
+        std::fprintf(stderr, "vocalino %s: %s\n", command, error.c_str());
+        return 2;
+    }
+    if (this->help) {
+        std::fputs(help, stdout);
+        return 0;
+    }
+    return -1;
+}
+
+bool CommandOptions::takeValue(const char* command, size_t* i, std::string* value) const {
+    if (*i + 1 >= rest.size()) {
+        std::fprintf(stderr, "vocalino %s: option %s needs a value\n", command, rest[*i].c_str());
+        return false;
+    }
+    *value = rest[++*i];
     return true;
 }
 

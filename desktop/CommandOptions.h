@@ -23,6 +23,15 @@ struct CommandOptions {
     bool parse(const std::vector<std::string>& args, std::string* error);
 
     static bool parseFrame(const std::string& text, int* width, int* height);
+
+    // The start every command shares: parses args and answers --help.
+    // Returns -1 to go on, else the exit status to end with (0 after help,
+    // 2 after a bad option, reported as "vocalino COMMAND: ...").
+    int parseForCommand(const char* command, const char* help, const std::vector<std::string>& args);
+
+    // Takes the value of option rest[*i] (advancing *i); false with a
+    // message on stderr when it is missing.
+    bool takeValue(const char* command, size_t* i, std::string* value) const;
 };
 
 }  // namespace vocalino

@@ -90,15 +90,8 @@ const char* KeysCommand::help() {
 
 int KeysCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
+    if (int status = options.parseForCommand("keys", help(), args); status >= 0) return status;
     std::string error;
-    if (!options.parse(args, &error)) {
-        std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(help(), stdout);
-        return 0;
-    }
     bool json = false, play = false, verbose = false;
     int voice = -1;
     int sound = -1;
@@ -115,11 +108,8 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         } else if (a == "--verbose") {
             verbose = true;
         } else if (a == "--voice" || a == "--sound") {
-            if (i + 1 >= options.rest.size()) {
-                std::fprintf(stderr, "vocalino keys: option %s needs a value\n", a.c_str());
-                return 2;
-            }
-            const std::string& v = options.rest[++i];
+            std::string v;
+            if (!options.takeValue("keys", &i, &v)) return 2;
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
                 std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n", v.c_str());
                 return 2;

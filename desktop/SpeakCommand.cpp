@@ -84,15 +84,8 @@ const char* SpeakCommand::help() {
 
 int SpeakCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
+    if (int status = options.parseForCommand("speak", help(), args); status >= 0) return status;
     std::string error;
-    if (!options.parse(args, &error)) {
-        std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(help(), stdout);
-        return 0;
-    }
     bool json = false, play = false, verbose = false;
     int voice = -1;
     std::string wavPath;
@@ -110,11 +103,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         } else if (a == "--verbose") {
             verbose = true;
         } else if (a == "--voice" || a == "--wav") {
-            if (i + 1 >= options.rest.size()) {
-                std::fprintf(stderr, "vocalino speak: option %s needs a value\n", a.c_str());
-                return 2;
-            }
-            const std::string& v = options.rest[++i];
+            std::string v;
+            if (!options.takeValue("speak", &i, &v)) return 2;
             if (a == "--wav") {
                 wavPath = v;
             } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {

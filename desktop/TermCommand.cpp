@@ -123,15 +123,8 @@ const char* TermCommand::help() {
 
 int TermCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
+    if (int status = options.parseForCommand("term", help(), args); status >= 0) return status;
     std::string error;
-    if (!options.parse(args, &error)) {
-        std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(help(), stdout);
-        return 0;
-    }
     bool plain = false, verbose = false;
     for (const auto& a : options.rest) {
         if (a == "--plain") {
