@@ -1,6 +1,8 @@
 #include "Classes/AppCommon.h"
 
 #include "Classes/AppLocalStrings.h"
+#include "Classes/AppSettings.h"
+#include "KpCCUtility/KpCCAd.h"
 #include "KpCCUtility/KpCCUtility.h"
 
 #include "engine/FileUtils.h"
@@ -34,3 +36,19 @@ bool AppCommon::appInit() {
 }
 
 void AppCommon::appUninit() { AppLocalStrings::uninit(); }
+
+void AppCommon::adRequest() {
+    engine::Size adSize;
+    engine::Size adDesignSize;  // the banner in design points; the request goes in dip
+    KpCCAd::suggestAdSize(adSize, adDesignSize);
+
+    const engine::Size device = KpCCUtility::deviceSystemDesignResolution();
+    const float x = (device.width - adSize.width) / 2;
+    const engine::Rect first(x, device.height, adSize.width, adSize.height);
+    const engine::Rect second(x, device.height - adSize.height, adSize.width, adSize.height);
+
+    const AppSettingsJson settings = AppSettings::getInstance()->getJson();
+    KpCCAd::request(first, second, settings.bannerAdUnitId);
+}
+
+void AppCommon::adStop() { KpCCAd::stop(); }

@@ -17,8 +17,10 @@ class AppCommon {
     // The list appInit installed, without the resolution folder in front.
     const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
 
-    // The banner operations (adRequest, adStop) join this class with the
-    // Java bridge and the ad helper.
+    // The banner: the largest standard size that fits, centred at the top
+    // of the frame, for the platform's ad unit; and its removal.
+    void adRequest();
+    void adStop();
 
   private:
     AppCommon() = default;

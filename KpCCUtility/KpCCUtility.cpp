@@ -1,10 +1,15 @@
 #include "KpCCUtility/KpCCUtility.h"
 
+#include "KpCCUtility/KpCCResourceString.h"
+
 #include "engine/Application.h"
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/JavaBridge.h"
 #include "engine/Log.h"
 #include "engine/RenderView.h"
+#include "engine/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -366,4 +371,113 @@ std::string KpCCUtility::getLanguageName(int language) {
 
 std::vector<std::string> KpCCUtility::getSupportedLanguageNames() {
     return {"en", "zh", "fr", "it", "de", "es", "ru", "ko", "ja", "hu"};
+}
+
+// ---- Java side ---------------------------------------------------------
+
+namespace {
+
+const char kJavaClass[] = "kp/KpCCUtility/KpCCUtility";
+const char kVolumeLevelKey[] = "KP_CC_USER_DEFAULT_VOLUME_LEVEL";
+const int kMaxVolumeLevel = 5;
+
+engine::JavaStaticMethod javaMethod(const char* name, const char* signature) {
+    engine::JavaStaticMethod method =
+        engine::JavaBridge::getStaticMethod(kJavaClass, name, signature);
+    if (!method) engine::Log::print("FAIL: KpCCUtility - %s", name);
+    return method;
+}
+
+std::string javaString(const char* name) {
+    engine::JavaStaticMethod method = javaMethod(name, "()Ljava/lang/String;");
+    return method ? method.callString() : std::string();
+}
+
+}  // namespace
+
+// The Java strings made for a call are locals declared in argument order, so
+// they are deleted after the call, the last made first.
+
+void KpCCUtility::vibrate(float duration) {
+    engine::JavaStaticMethod method = javaMethod("vibrate", "(F)V");
+    if (!method) return;
+    method.callVoid({duration});
+}
+
+void KpCCUtility::sendEmail(std::vector<std::string> recipients, std::string first,
+                            std::string second) {
+    if (recipients.size() < 1) return;
+    engine::JavaStaticMethod method =
+        javaMethod("sendEmail", "([Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+    if (!method) return;
+    engine::JavaLocalRef array = method.newStringArray(recipients.size());
+    for (std::size_t i = 0; i < recipients.size(); ++i) {
+        // Each element's own reference goes at once; the array holds it.
+        engine::JavaLocalRef element = method.newString(recipients[i]);
+        method.setArrayElement(array, i, element);
+    }
+    engine::JavaLocalRef firstText = method.newString(first);
+    engine::JavaLocalRef secondText = method.newString(second);
+    method.callVoid({array, firstText, secondText});
+}
+
+void KpCCUtility::openAndroidAppOrStore(std::string first, std::string second) {
+    engine::JavaStaticMethod method =
+        javaMethod("openAndroidAppOrStore", "(Ljava/lang/String;Ljava/lang/String;)V");
+    if (!method) return;
+    engine::JavaLocalRef firstText = method.newString(first);
+    engine::JavaLocalRef secondText = method.newString(second);
+    method.callVoid({firstText, secondText});
+}
+
+void KpCCUtility::exitAndroid(std::string message, std::string confirm, std::string cancel) {
+    engine::JavaStaticMethod method =
+        javaMethod("exitAndroid", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+    if (!method) return;
+    engine::JavaLocalRef messageText = method.newString(message);
+    engine::JavaLocalRef confirmText = method.newString(confirm);
+    engine::JavaLocalRef cancelText = method.newString(cancel);
+    method.callVoid({messageText, confirmText, cancelText});
+}
+
+bool KpCCUtility::openUrl(std::string url) {
+    engine::JavaStaticMethod method = javaMethod("openUrl", "(Ljava/lang/String;)V");
+    if (!method) return false;
+    engine::JavaLocalRef urlText = method.newString(url);
+    return method.callVoid({urlText});
+}
+
+std::string KpCCUtility::getBundleDisplayName() { return javaString("getAppName"); }
+
+std::string KpCCUtility::getBundleIdentifier() { return javaString("getAppPackageName"); }
+
+std::string KpCCUtility::getBundleVersion() { return javaString("getAppVersionName"); }
+
+// ---- Device services that stay native ----------------------------------
+
+void KpCCUtility::gotoAppStoreReviews(std::string /*appId*/) {}
+
+void KpCCUtility::openAppWithAppIdAndUrlScheme(std::string /*appId*/, std::string /*urlScheme*/) {}
+
+void KpCCUtility::openAppStoreWithAppId(std::string /*appId*/) {}
+
+std::string KpCCUtility::tmpDir() { return std::string(); }
+
+void KpCCUtility::setVolumeLevel(int level) {
+    const int clamped = std::max(std::min(level, kMaxVolumeLevel), 0);
+    auto& store = engine::SettingsStore::getInstance();
+    store.setIntegerForKey(kVolumeLevelKey, clamped);
+    store.flush();
+    engine::AudioEngine::getInstance().setEffectsVolume(static_cast<float>(clamped) /
+                                                        static_cast<float>(kMaxVolumeLevel));
+}
+
+int KpCCUtility::getVolumeLevel() {
+    return engine::SettingsStore::getInstance().getIntegerForKey(kVolumeLevelKey, kMaxVolumeLevel);
+}
+
+std::string KpCCUtility::getAppNameInStore() {
+    std::string name = getBundleDisplayName();
+    if (isIos()) name = KpCCResourceString::shared()->getUserLocString("appFullName");
+    return name;
 }

@@ -86,5 +86,35 @@ class KpCCUtility {
     static std::vector<std::string> getSupportedLanguageNames();
 
     // ---- Java side -----------------------------------------------------
-    // The calls into the app's Java side join here with the Java bridge.
+    // Static methods of "kp/KpCCUtility/KpCCUtility". When the Java side
+    // lacks one, "FAIL: KpCCUtility - <method>" is logged and the result is
+    // the neutral one: nothing, false or "".
+    static void vibrate(float duration);
+    // Does nothing at all, not even the lookup, for no recipients.
+    static void sendEmail(std::vector<std::string> recipients, std::string first,
+                          std::string second);
+    static void openAndroidAppOrStore(std::string first, std::string second);
+    // The whole back-key exit flow belongs to the Java side.
+    static void exitAndroid(std::string message, std::string confirm, std::string cancel);
+    // true once the Java method was called, whether it then opens the URL
+    // or not.
+    static bool openUrl(std::string url);
+    static std::string getBundleDisplayName();
+    static std::string getBundleIdentifier();
+    static std::string getBundleVersion();
+
+    // ---- Device services that stay native ------------------------------
+    // Store pages and other apps are reached through the Java side here;
+    // these three do nothing.
+    static void gotoAppStoreReviews(std::string appId);
+    static void openAppWithAppIdAndUrlScheme(std::string appId, std::string urlScheme);
+    static void openAppStoreWithAppId(std::string appId);
+    // Always "".
+    static std::string tmpDir();
+    // Clamps to 0..5, stores the level under "KP_CC_USER_DEFAULT_VOLUME_LEVEL"
+    // (flushed at once) and sets the effects volume to level / 5.
+    static void setVolumeLevel(int level);
+    // The stored level as it is, 5 when none is stored.
+    static int getVolumeLevel();
+    static std::string getAppNameInStore();
 };

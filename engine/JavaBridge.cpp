@@ -2,6 +2,8 @@
 
 #include "engine/JniEnvironment.h"
 
+#include <jni.h>
+
 #include <atomic>
 #include <thread>
 

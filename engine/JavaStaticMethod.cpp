@@ -3,6 +3,8 @@
 #include "engine/JniEnvironment.h"
 #include "engine/Log.h"
 
+#include <jni.h>
+
 #include <climits>
 #include <utility>
 #include <vector>
@@ -41,10 +43,14 @@ bool parseSignature(const std::string& signature, std::string* kinds, std::strin
 
 bool matches(char kind, const JavaValue& value) {
     switch (value.getType()) {
-        case JavaValue::Type::Boolean: return kind == 'Z';
-        case JavaValue::Type::Int: return kind == 'I';
-        case JavaValue::Type::Float: return kind == 'F';
-        case JavaValue::Type::Object: return kind == 'L';
+        case JavaValue::Type::Boolean:
+            return kind == 'Z';
+        case JavaValue::Type::Int:
+            return kind == 'I';
+        case JavaValue::Type::Float:
+            return kind == 'F';
+        case JavaValue::Type::Object:
+            return kind == 'L';
     }
     return false;
 }
@@ -52,10 +58,18 @@ bool matches(char kind, const JavaValue& value) {
 jvalue toJValue(const JavaValue& value) {
     jvalue v;
     switch (value.getType()) {
-        case JavaValue::Type::Boolean: v.z = value.asBoolean() ? JNI_TRUE : JNI_FALSE; break;
-        case JavaValue::Type::Int: v.i = value.asInt(); break;
-        case JavaValue::Type::Float: v.f = value.asFloat(); break;
-        case JavaValue::Type::Object: v.l = static_cast<jobject>(value.asObject()); break;
+        case JavaValue::Type::Boolean:
+            v.z = value.asBoolean() ? JNI_TRUE : JNI_FALSE;
+            break;
+        case JavaValue::Type::Int:
+            v.i = value.asInt();
+            break;
+        case JavaValue::Type::Float:
+            v.f = value.asFloat();
+            break;
+        case JavaValue::Type::Object:
+            v.l = static_cast<jobject>(value.asObject());
+            break;
     }
     return v;
 }
@@ -63,14 +77,33 @@ jvalue toJValue(const JavaValue& value) {
 }  // namespace
 
 JavaStaticMethod::JavaStaticMethod(void* env, JavaLocalRef classRef, void* method,
-                                   std::string className, std::string name,
-                                   std::string signature)
+                                   std::string className, std::string name, std::string signature)
     : env_(env),
       class_(std::move(classRef)),
       method_(method),
       className_(std::move(className)),
       name_(std::move(name)),
       signature_(std::move(signature)) {}
+
+JavaStaticMethod::JavaStaticMethod(JavaStaticMethod&& other) noexcept
+    : env_(std::exchange(other.env_, nullptr)),
+      class_(std::move(other.class_)),
+      method_(std::exchange(other.method_, nullptr)),
+      className_(std::move(other.className_)),
+      name_(std::move(other.name_)),
+      signature_(std::move(other.signature_)) {}
+
+JavaStaticMethod& JavaStaticMethod::operator=(JavaStaticMethod&& other) noexcept {
+    if (this != &other) {
+        env_ = std::exchange(other.env_, nullptr);
+        class_ = std::move(other.class_);
+        method_ = std::exchange(other.method_, nullptr);
+        className_ = std::move(other.className_);
+        name_ = std::move(other.name_);
+        signature_ = std::move(other.signature_);
+    }
+    return *this;
+}
 
 JavaLocalRef JavaStaticMethod::newString(const std::string& utf8) const {
     if (!isValid()) return JavaLocalRef();
@@ -184,8 +217,8 @@ std::string JavaStaticMethod::callString(std::initializer_list<JavaValue> args) 
     std::vector<jvalue> values;
     if (!prepareCall(where, signature_, kStringType, args, &values)) return std::string();
     auto* env = static_cast<JNIEnv*>(env_);
-    jobject result = env->CallStaticObjectMethodA(
-        static_cast<jclass>(class_.get()), static_cast<jmethodID>(method_), values.data());
+    jobject result = env->CallStaticObjectMethodA(static_cast<jclass>(class_.get()),
+                                                  static_cast<jmethodID>(method_), values.data());
     if (JniEnvironment::clearException(env, where)) {
         if (result) env->DeleteLocalRef(result);
         return std::string();

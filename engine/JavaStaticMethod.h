@@ -22,6 +22,12 @@ public:
     JavaStaticMethod(void* env, JavaLocalRef classRef, void* method, std::string className,
                      std::string name, std::string signature);
 
+    // A moved-from method is not found any more.
+    JavaStaticMethod(JavaStaticMethod&& other) noexcept;
+    JavaStaticMethod& operator=(JavaStaticMethod&& other) noexcept;
+    JavaStaticMethod(const JavaStaticMethod&) = delete;
+    JavaStaticMethod& operator=(const JavaStaticMethod&) = delete;
+
     bool isValid() const { return method_ != nullptr; }
     explicit operator bool() const { return isValid(); }
     const std::string& getClassName() const { return className_; }

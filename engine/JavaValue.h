@@ -11,9 +11,9 @@ class JavaValue {
 public:
     enum class Type { Boolean, Int, Float, Object };
 
-    JavaValue(bool b) : type_(Type::Boolean), b_(b) {}                   // NOLINT
-    JavaValue(int i) : type_(Type::Int), i_(i) {}                        // NOLINT
-    JavaValue(float f) : type_(Type::Float), f_(f) {}                    // NOLINT
+    JavaValue(bool b) : type_(Type::Boolean), b_(b) {}                               // NOLINT
+    JavaValue(int i) : type_(Type::Int), i_(i) {}                                    // NOLINT
+    JavaValue(float f) : type_(Type::Float), f_(f) {}                                // NOLINT
     JavaValue(const JavaLocalRef& ref) : type_(Type::Object), object_(ref.get()) {}  // NOLINT
 
     Type getType() const { return type_; }

@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "engine/Utf16.h"
 
+#include <jni.h>
+
 #include <atomic>
 #include <vector>
 
@@ -59,8 +61,8 @@ jstring JniEnvironment::newString(JNIEnv* env, const std::string& utf8) {
     const std::u16string text = Utf16::fromUtf8(utf8);
     std::vector<jchar> units(text.begin(), text.end());
     const jchar none = 0;
-    jstring s = env->NewString(units.empty() ? &none : units.data(),
-                               static_cast<jsize>(units.size()));
+    jstring s =
+        env->NewString(units.empty() ? &none : units.data(), static_cast<jsize>(units.size()));
     if (clearException(env, "NewString") && s) {
         env->DeleteLocalRef(s);
         s = nullptr;

@@ -1,0 +1,56 @@
+#include "KpCCUtility/KpCCUtility.h"
+
+#include "engine/LogCapture.h"
+#include "java/JavaTestVm.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// An older Java side: no vibrate, no getAppName, and an openUrl of another
+// signature; the rest is there.
+const char kClassPath[] = VOCALINO_BINARY_DIR "/vocalino-recording-partial.jar";
+
+class KpCCUtilityJavaMissingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
+        JavaTestVm::takeCalls();
+    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
+};
+
+TEST_F(KpCCUtilityJavaMissingTest, MissingGetAppNameLeavesBothNamesEmpty) {
+    engine::LogCapture log;
+    EXPECT_EQ(KpCCUtility::getBundleDisplayName(), "");
+    EXPECT_EQ(KpCCUtility::getAppNameInStore(), "");
+    EXPECT_THAT(log.lines(),
+                ElementsAre("FAIL: KpCCUtility - getAppName", "FAIL: KpCCUtility - getAppName"));
+    EXPECT_THAT(JavaTestVm::takeCalls(), IsEmpty());
+}
+
+TEST_F(KpCCUtilityJavaMissingTest, MethodsThatExistStillWork) {
+    engine::LogCapture log;
+    EXPECT_EQ(KpCCUtility::getBundleVersion(), "0.1");
+    EXPECT_EQ(KpCCUtility::getBundleIdentifier(), "org.example.partial");
+    KpCCUtility::exitAndroid("Exit?", "OK", "Cancel");
+    EXPECT_THAT(log.lines(), IsEmpty());
+    EXPECT_THAT(JavaTestVm::takeCalls(),
+                ElementsAre("KpCCUtility.getAppVersionName()", "KpCCUtility.getAppPackageName()",
+                            "KpCCUtility.exitAndroid(\"Exit?\", \"OK\", \"Cancel\")"));
+}
+
+TEST_F(KpCCUtilityJavaMissingTest, OpenUrlOfAnotherSignatureIsNotCalled) {
+    engine::LogCapture log;
+    EXPECT_FALSE(KpCCUtility::openUrl("https://example.org/"));
+    KpCCUtility::vibrate(0.5f);
+    EXPECT_THAT(log.lines(),
+                ElementsAre("FAIL: KpCCUtility - openUrl", "FAIL: KpCCUtility - vibrate"));
+    EXPECT_THAT(JavaTestVm::takeCalls(), IsEmpty());
+}
+
+}  // namespace
