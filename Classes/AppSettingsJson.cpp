@@ -2,11 +2,4 @@
 
 AppSettingsJson::AppSettingsJson() = default;
 
-AppSettingsJson::AppSettingsJson(const AppSettingsJson& other)
-    : appidIos(other.appidIos),
-      statIos(other.statIos),
-      statIosChannel(other.statIosChannel),
-      statAndroid(other.statAndroid),
-      statAndroidChannel(other.statAndroidChannel),
-      bannerAdUnitId(other.bannerAdUnitId),
-      secondAdUnitId(other.secondAdUnitId) {}
+AppSettingsJson::AppSettingsJson(const AppSettingsJson& other) = default;

@@ -7,8 +7,7 @@ KpCCResourceStringKey::KpCCResourceStringKey() = default;
 KpCCResourceStringKey::KpCCResourceStringKey(std::string key_, std::string lang_)
     : key(std::move(key_)), lang(std::move(lang_)) {}
 
-KpCCResourceStringKey::KpCCResourceStringKey(const KpCCResourceStringKey& other)
-    : key(other.key), lang(other.lang) {}
+KpCCResourceStringKey::KpCCResourceStringKey(const KpCCResourceStringKey& other) = default;
 
 bool KpCCResourceStringKey::operator<(const KpCCResourceStringKey& other) const {
     // std::string compares as unsigned bytes, so UTF-8 keys sort by code point.

@@ -99,6 +99,16 @@ std::string hex(const unsigned char* bytes, size_t length) {
     return text;
 }
 
+// The digest of every byte of the string as hex text; "" if the digest fails.
+std::string hexDigest(const EVP_MD* type, const std::string& bytes) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), out, &size, type, nullptr) != 1) {
+        return "";
+    }
+    return hex(out, size);
+}
+
 }  // namespace
 
 int KpCrypto::encodeBase64(const unsigned char* data, int length, char* out, int outLength,
@@ -168,19 +178,11 @@ std::string KpCrypto::stringDecodeBase64(const std::string& text) {
 }
 
 std::string KpCrypto::stringMD5(const std::string& bytes) {
-    unsigned char out[MD5_BUFFER_LENGTH];
-    if (!digest(EVP_md5(), bytes.data(), bytes.size(), out)) {
-        return "";
-    }
-    return hex(out, sizeof out);
+    return hexDigest(EVP_md5(), bytes);
 }
 
 std::string KpCrypto::stringSHA1(const std::string& bytes) {
-    unsigned char out[SHA1_BUFFER_LENGTH];
-    if (!digest(EVP_sha1(), bytes.data(), bytes.size(), out)) {
-        return "";
-    }
-    return hex(out, sizeof out);
+    return hexDigest(EVP_sha1(), bytes);
 }
 
 std::string KpCrypto::stringBin2Hex(const unsigned char* bytes, int length) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 std::string KpSqlite3ResultRow::valueString(const std::string& name) const {
     const auto it = values.find(name);
@@ -34,7 +35,9 @@ float KpSqlite3ResultRow::valueFloat(const std::string& name) const {
     if (it == values.end()) {
         return 0.0f;
     }
-    // Read straight as float: out-of-range text becomes infinity rather than
-    // an undefined narrowing of a double.
-    return std::strtof(it->second.c_str(), nullptr);
+    // Read as a double, then narrowed, so the float is the double reading
+    // rounded. IEEE narrowing is defined over the whole double range: past
+    // the largest float it gives infinity.
+    static_assert(std::numeric_limits<float>::is_iec559, "narrowing relies on IEEE floats");
+    return static_cast<float>(std::strtod(it->second.c_str(), nullptr));
 }

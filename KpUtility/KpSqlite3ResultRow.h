@@ -15,6 +15,6 @@ public:
     int valueInteger(const std::string& name) const;
     // The text read as hexadecimal with "%x"; 0 when it does not parse.
     unsigned int valueXInteger(const std::string& name) const;
-    // The text read as a floating-point number; 0 when it does not parse.
+    // The text read as a double and narrowed to float; 0 when it does not parse.
     float valueFloat(const std::string& name) const;
 };

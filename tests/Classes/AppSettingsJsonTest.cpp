@@ -2,38 +2,45 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+// The seven texts of the record, in their order.
+const struct {
+    const char* name;
+    std::string AppSettingsJson::*field;
+} kFields[] = {
+    {"appidIos", &AppSettingsJson::appidIos},
+    {"statIos", &AppSettingsJson::statIos},
+    {"statIosChannel", &AppSettingsJson::statIosChannel},
+    {"statAndroid", &AppSettingsJson::statAndroid},
+    {"statAndroidChannel", &AppSettingsJson::statAndroidChannel},
+    {"bannerAdUnitId", &AppSettingsJson::bannerAdUnitId},
+    {"secondAdUnitId", &AppSettingsJson::secondAdUnitId},
+};
 
 TEST(AppSettingsJson, DefaultHoldsSevenEmptyTexts) {
     const AppSettingsJson j;
-    for (const std::string* s : {&j.appidIos, &j.statIos, &j.statIosChannel, &j.statAndroid,
-                                 &j.statAndroidChannel, &j.bannerAdUnitId, &j.secondAdUnitId}) {
-        EXPECT_EQ(*s, "");
-    }
+    for (const auto& f : kFields) EXPECT_EQ(j.*f.field, "") << f.name;
 }
 
 TEST(AppSettingsJson, CopyTakesAllSevenAndStandsAlone) {
     AppSettingsJson j;
-    j.appidIos = "1";
-    j.statIos = "2";
-    j.statIosChannel = "3";
-    j.statAndroid = "4";
-    j.statAndroidChannel = "5";
-    j.bannerAdUnitId = "6";
-    j.secondAdUnitId = "7";
+    for (const auto& f : kFields) j.*f.field = std::string("value of ") + f.name;
+
     AppSettingsJson copy(j);
-    EXPECT_EQ(copy.appidIos, "1");
-    EXPECT_EQ(copy.statIos, "2");
-    EXPECT_EQ(copy.statIosChannel, "3");
-    EXPECT_EQ(copy.statAndroid, "4");
-    EXPECT_EQ(copy.statAndroidChannel, "5");
-    EXPECT_EQ(copy.bannerAdUnitId, "6");
-    EXPECT_EQ(copy.secondAdUnitId, "7");
-    copy.statAndroid = "changed";
-    EXPECT_EQ(j.statAndroid, "4");
     AppSettingsJson assigned;
     assigned = j;
-    EXPECT_EQ(assigned.secondAdUnitId, "7");
+    for (const auto& f : kFields) {
+        EXPECT_EQ(copy.*f.field, j.*f.field) << f.name;
+        EXPECT_EQ(assigned.*f.field, j.*f.field) << f.name;
+    }
+
+    copy.statAndroid = "changed";
+    assigned.secondAdUnitId = "changed";
+    EXPECT_EQ(j.statAndroid, "value of statAndroid");
+    EXPECT_EQ(j.secondAdUnitId, "value of secondAdUnitId");
 }
 
 }  // namespace

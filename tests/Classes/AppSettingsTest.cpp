@@ -117,9 +117,12 @@ TEST_F(AppSettingsTest, MissingOrNonStringMemberLeavesOnlyItsFieldEmpty) {
         "appid_ios": "id-ios", "stat_ios": "stat-ios", "stat_ios_channel": "chan-ios",
         "stat_android": "stat-android", "extra": "ignored"})"));
     AppSettingsJson j = AppSettings::getInstance()->getJson();
+    EXPECT_EQ(j.appidIos, "id-ios");
+    EXPECT_EQ(j.statIos, "stat-ios");
+    EXPECT_EQ(j.statIosChannel, "chan-ios");
     EXPECT_EQ(j.statAndroid, "stat-android");
     EXPECT_EQ(j.statAndroidChannel, "");
-    EXPECT_EQ(j.appidIos, "id-ios");
+    expectAdUnits(j);
 
     ASSERT_TRUE(initWith(R"({
         "appid_ios": 42, "stat_ios": null, "stat_ios_channel": ["x"],

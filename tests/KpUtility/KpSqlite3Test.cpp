@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,30 @@ TEST(KpSqlite3ResultRowTest, AccessorsReadTheTextAsNumbers) {
     }
     EXPECT_EQ(row.valueString("letters"), "abc");
     EXPECT_EQ(row.valueString("absent"), "");
+}
+
+TEST(KpSqlite3ResultRowTest, FloatIsTheDoubleReadingNarrowed) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* text;
+        float real;
+    } cases[] = {
+        {"0.1", 0.1f},
+        {"-2.25", -2.25f},
+        // Read as the double 1 + 2^-24, a tie between two floats that
+        // narrowing breaks to even; a direct float reading would round up.
+        {"1.00000005960464477539062500001", 1.0f},
+        // Halfway past the largest float: the double narrows to infinity.
+        {"3.4028235677973366e38", inf},
+        {"1e39", inf},
+        {"-1e39", -inf},
+        {"1e-50", 0.0f},
+    };
+    for (const auto& c : cases) {
+        KpSqlite3ResultRow row;
+        row.values["v"] = c.text;
+        EXPECT_EQ(row.valueFloat("v"), c.real) << c.text;
+    }
 }
 
 TEST_F(KpSqlite3Test, SqliteErrorsArePassedThroughAsItsCodes) {

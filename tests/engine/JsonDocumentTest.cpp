@@ -33,7 +33,9 @@ TEST(JsonDocument, StringWithNulKeepsItsLength) {
 
 TEST(JsonDocument, BadTextsAreParseErrorsAndNotObjects) {
     const std::string bad[] = {"", "not json", "{\"a\": }", "{\"a\": \"x\"} trailing",
-                               std::string("{\"a\": \"x\"}\0{", 12)};
+                               std::string("{\"a\": \"x\"}\0{", 12),
+                               // A NUL is refused even as the very last byte.
+                               std::string("{\"a\": \"x\"}\0", 11)};
     for (const auto& text : bad) {
         engine::JsonDocument doc;
         EXPECT_FALSE(doc.parse(text)) << text;
