@@ -10,6 +10,8 @@
 #include "engine/SettingsStore.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +32,17 @@ bool isArithmeticToken(const std::string& token) {
 }
 
 bool hasExponent(const std::string& text) { return text.find_first_of("eE") != std::string::npos; }
+
+// Drops superfluous leading zeros of the digits that start at index at
+// ("0" alone and "0." stay) and writes a leading point as "0.".
+void tidyLeadingDigits(std::string& text, std::string::size_type at) {
+    while (text.size() > at + 1 && text[at] == '0' && text[at + 1] != '.') {
+        text.erase(at, 1);
+    }
+    if (text.size() > at && text[at] == '.') {
+        text.insert(at, "0");
+    }
+}
 
 // Thousands separators the integer part of value needs.
 int thousandsGroups(double value) {
@@ -263,24 +276,8 @@ bool Calculater::enterNumberKey(CalculaterTag tag) {
 }
 
 std::string Calculater::formatInputtingNumberString(const std::string& text) const {
-    if (text.empty()) {
-        return text;
-    }
     std::string out = text;
-    bool negative = false;
-    if (out[0] == '-') {
-        negative = true;
-        out.erase(0, 1);
-    }
-    while (out.size() > 1 && out[0] == '0' && out[1] != '.') {
-        out.erase(0, 1);
-    }
-    if (!out.empty() && out[0] == '.') {
-        out.insert(0, "0");
-    }
-    if (negative) {
-        out.insert(0, "-");
-    }
+    tidyLeadingDigits(out, !out.empty() && out[0] == '-' ? 1 : 0);
     return out;
 }
 
@@ -307,22 +304,12 @@ std::string Calculater::formatInputtedNumberString(const std::string& text) cons
         return text;
     }
     std::string out = text;
-    while (out.size() > 1 && out[0] == '0' && out[1] != '.') {
-        out.erase(0, 1);
-    }
-    if (out[0] == '.') {
-        out.insert(0, "0");
-    }
+    tidyLeadingDigits(out, 0);
     if (out[0] == '-') {
         if (out == "-") {
             out += "0";
         }
-        while (out.size() > 2 && out[1] == '0' && out[2] != '.') {
-            out.erase(1, 1);
-        }
-        if (out[1] == '.') {
-            out.insert(1, "0");
-        }
+        tidyLeadingDigits(out, 1);
     }
     if (out.back() == '.') {
         out.pop_back();
@@ -419,15 +406,9 @@ bool Calculater::enterArithmeticKey(CalculaterTag tag) {
     inputtingNumber.clear();
     lastOperation.clear();
 
-    double result = 0.0;
     std::list<std::string> settled;
     getPartMidOperExpressionInHighestPriority(midOperExpression, settled);
-    if (!calcMidOperExpression(settled, result)) {
-        calcStatus = kCalcError;
-    } else if (isOverflowNumber(result)) {
-        calcStatus = kCalcOverflow;
-    }
-    display0 = KpUtility::doubleToString(result, 0);
+    showResultOf(settled);
 
     logExpression();
     postDisplayChanged();
@@ -440,35 +421,32 @@ bool Calculater::enterEqualKey() {
     if (lastOperation.empty()) {
         midOperExpression.push_back(currentOperand());
         if (midOperExpression.size() > 1) {
-            auto last = midOperExpression.end();
-            --last;
-            auto operatorToken = last;
-            --operatorToken;
-            lastOperation = {*operatorToken, *last};
+            // The last operator and the last number.
+            lastOperation.assign(std::prev(midOperExpression.end(), 2), midOperExpression.end());
         }
     } else {
         // A repeated "=": the last operation again, on the number shown.
-        const std::string operand = currentOperand();
-        midOperExpression.clear();
-        midOperExpression.push_back(operand);
-        midOperExpression.push_back(lastOperation.front());
-        midOperExpression.push_back(lastOperation.back());
+        midOperExpression = {currentOperand(), lastOperation.front(), lastOperation.back()};
     }
     logExpression();
     inputtingNumber.clear();
 
-    double result = 0.0;
-    if (!calcMidOperExpression(midOperExpression, result)) {
-        calcStatus = kCalcError;
-    } else if (isOverflowNumber(result)) {
-        calcStatus = kCalcOverflow;
-    }
-    display0 = KpUtility::doubleToString(result, 0);
+    showResultOf(midOperExpression);
     midOperExpression.clear();
 
     postDisplayChanged();
     KpCCSoundNumber::shared()->soundOneOperator(op, soundLanguage);
     return true;
+}
+
+void Calculater::showResultOf(const std::list<std::string>& expression) {
+    double result = 0.0;
+    if (!calcMidOperExpression(expression, result)) {
+        calcStatus = kCalcError;
+    } else if (isOverflowNumber(result)) {
+        calcStatus = kCalcOverflow;
+    }
+    display0 = KpUtility::doubleToString(result, 0);
 }
 
 std::string Calculater::operTagToString(CalculaterTag tag) const {

@@ -92,6 +92,9 @@ private:
 
     bool enterArithmeticKey(CalculaterTag tag);
     bool enterEqualKey();
+    // Evaluates an infix list into display0; a failure or an out-of-range
+    // result sets the error or overflow state.
+    void showResultOf(const std::list<std::string>& expression);
 
     static Calculater* instance_;
 

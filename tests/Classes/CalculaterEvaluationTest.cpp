@@ -88,6 +88,26 @@ TEST_F(CalculaterSequenceTest, RunningResultsAndRepeatedEquals) {
     }
 }
 
+// A failed or out-of-range evaluation still speaks its key and posts the
+// change, like any other operator key.
+TEST_F(CalculaterSequenceTest, FailedEvaluationIsStillSpokenAndPosted) {
+    const SequenceCase cases[] = {
+        {"5 / 0 +", "0", "ERROR"},
+        {"2 / 0 *", "0", "ERROR"},
+        {"1 + 5 / 0 =", "0", "ERROR"},
+        {"999999999 * 999999999 = = = = = = = = = = =", "1e+108", "OVERFLOW"},
+    };
+    for (const SequenceCase& c : cases) {
+        calc->init();
+        forget();
+        press(c.keys);
+        EXPECT_EQ(calc->getDisplay0(), c.display0) << c.keys;
+        EXPECT_EQ(calc->getDisplay1(), c.display1) << c.keys;
+        EXPECT_EQ(played(), englishClips(c.keys)) << c.keys;
+        EXPECT_EQ(posts, static_cast<int>(calculaterKeys(c.keys).size())) << c.keys;
+    }
+}
+
 TEST_F(CalculaterSequenceTest, OperatorKeysLeaveTheExpressionEndingWithThem) {
     press("2 + 3 * *");
     EXPECT_THAT(calc->getMidOperExpression(), ElementsAre("2", "+", "3", "*"));
@@ -183,12 +203,27 @@ TEST_F(CalculaterSequenceTest, ResultBeyondTheDoubleRangeOverflows) {
 using CalculaterTokenTest = CalculaterFixture;
 
 TEST_F(CalculaterTokenTest, OperatorTables) {
-    EXPECT_EQ(calc->operTagToString(CalculaterTagPlus), "+");
-    EXPECT_EQ(calc->operTagToString(CalculaterTagMinus), "-");
-    EXPECT_EQ(calc->operTagToString(CalculaterTagTimes), "*");
-    EXPECT_EQ(calc->operTagToString(CalculaterTagDivide), "/");
-    EXPECT_EQ(calc->operTagToString(CalculaterTagEqual), "");
-    EXPECT_EQ(calc->operTagToString(CalculaterTagNum1), "");
+    // Only the four arithmetic keys have an operator token.
+    for (int tag = CalculaterTagNone; tag <= CalculaterTagMMinus + 1; ++tag) {
+        const char* expected = "";
+        switch (tag) {
+            case CalculaterTagPlus:
+                expected = "+";
+                break;
+            case CalculaterTagMinus:
+                expected = "-";
+                break;
+            case CalculaterTagTimes:
+                expected = "*";
+                break;
+            case CalculaterTagDivide:
+                expected = "/";
+                break;
+            default:
+                break;
+        }
+        EXPECT_EQ(calc->operTagToString(static_cast<CalculaterTag>(tag)), expected) << tag;
+    }
 
     const std::pair<const char*, int> priorities[] = {{"*", 20}, {"/", 20}, {"+", 10}, {"-", 10},
                                                       {"(", 1},  {")", 0},  {"5", 0},  {"", 0}};

@@ -169,6 +169,7 @@ TEST_F(CalculaterPropertyTest, RandomKeySequencesKeepTheStateRules) {
                     ++phrases;
                     ASSERT_EQ(after, before) << where.str();
                     ASSERT_TRUE(played().empty()) << where.str();
+                    ASSERT_EQ(posts, 0) << where.str();
                 } else if (tag >= CalculaterTagSound && tag <= CalculaterTagMMinus) {
                     // Every key in the normal state is heard exactly once: its
                     // clip, its key sound, or "error.wav".

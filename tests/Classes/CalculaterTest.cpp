@@ -253,6 +253,35 @@ TEST_F(CalculaterFunctionKeyTest, ClearResults) {
     }
 }
 
+// The clear key shows C from the first accepted number key until a clear,
+// or a delete that empties the entry; operator keys and MR leave it alone.
+TEST_F(CalculaterFunctionKeyTest, ClearKeyStaysCUntilClearedOrDeleted) {
+    struct ClearCase {
+        const char* keys;
+        int acStatus;
+        const char* lineAfterOneClear;
+    };
+    const ClearCase cases[] = {
+        {"5 + 3", 1, "+"},     {"5 +", 1, "+"},
+        {"5 + 3 =", 1, "+ 3"}, {"5 + 3 = * 2 =", 1, "\u00D7 2"},
+        {"1 DEL +", 0, " "},   {"4 M+ C MR +", 0, " "},
+        {"5 / 0 =", 0, " "},  // the error state always clears everything
+    };
+    for (const ClearCase& c : cases) {
+        calc->init();
+        press(c.keys);
+        EXPECT_EQ(calc->getDisplayAcStatus(), c.acStatus) << c.keys;
+        press("C");
+        EXPECT_EQ(calc->getDisplay0(), "0") << c.keys;
+        EXPECT_EQ(calc->getDisplay1(), c.lineAfterOneClear) << c.keys;
+        EXPECT_EQ(calc->getDisplayAcStatus(), 0) << c.keys;
+        press("C");
+        EXPECT_EQ(calc->getDisplay1(), " ") << c.keys;
+        EXPECT_THAT(calc->getMidOperExpression(), IsEmpty()) << c.keys;
+        EXPECT_THAT(calc->getLastOperation(), IsEmpty()) << c.keys;
+    }
+}
+
 TEST_F(CalculaterFunctionKeyTest, DeleteRemovesTypedCharactersOnly) {
     press("12");
     forget();
@@ -316,6 +345,10 @@ TEST_F(CalculaterFunctionKeyTest, RecalledNumberIsTypedAndCountsAgainstTheDigitL
     forget();
     press("5");  // already fifteen digits: refused
     EXPECT_THAT(played(), ElementsAre("error.wav"));
+    press("NEG");  // so is the sign key
+    EXPECT_THAT(played(), ElementsAre("error.wav", "error.wav"));
+    EXPECT_EQ(calc->getDisplay0(), "0.1428571429");
+    EXPECT_EQ(posts, 0);
     press("+ 1 =");
     EXPECT_EQ(calc->getDisplay0(), "1.1428571429");
 }
@@ -328,6 +361,22 @@ TEST_F(CalculaterFunctionKeyTest, AcKeepsTheMemory) {
     EXPECT_EQ(calc->getDisplay1(), " ");
     press("MR");
     EXPECT_EQ(calc->getDisplay0(), "9");
+}
+
+TEST_F(CalculaterFunctionKeyTest, KeySoundsPlayOnceAtNormalPitchPanAndGain) {
+    press(". . C M+");
+    std::vector<std::string> keySounds;
+    for (const engine::AudioEngine::Call& call : audio.calls()) {
+        if (call.kind != engine::AudioEngine::Call::Play || call.file.rfind("en_", 0) == 0) {
+            continue;
+        }
+        keySounds.push_back(call.file);
+        EXPECT_FALSE(call.loop) << call.file;
+        EXPECT_EQ(call.pitch, 1.0f) << call.file;
+        EXPECT_EQ(call.pan, 0.0f) << call.file;
+        EXPECT_EQ(call.gain, 1.0f) << call.file;
+    }
+    EXPECT_THAT(keySounds, ElementsAre("error.wav", "c.wav", "m.wav"));
 }
 
 TEST_F(CalculaterFunctionKeyTest, KeySoundsOffSilencesKeySoundsButNotTheVoice) {
@@ -407,18 +456,29 @@ TEST_F(CalculaterSpeakTest, KeysAreDroppedWhileAPhrasePlays) {
 }
 
 TEST_F(CalculaterSpeakTest, SpeakReadsTheDisplayedText) {
-    // 1/3 is shown with ten decimals; those ten are what the voice reads.
-    press("1 / 3 =");
-    forget();
-    engine::LogCapture log;
-    press("SPK");
-    ASSERT_TRUE(calc->isPlaying());
-    std::vector<std::string> expected;
-    ASSERT_TRUE(
-        KpCCSoundNumber::shared()->numberToFilenameArrayInEnglish("0.3333333333", expected));
-    finishSpeaking();
-    EXPECT_EQ(played(), expected);
-    EXPECT_EQ(calc->getDisplay0(), "0.3333333333");
+    const std::pair<const char*, const char*> cases[] = {
+        // 1/3 is shown with ten decimals; those ten are what the voice reads.
+        {"1 / 3 =", "0.3333333333"},
+        {"1234.5", "1,234.5"},
+        {"NEG 42", "-42"},
+        {"2 * 3 = + 1", "1"},
+    };
+    for (const auto& c : cases) {
+        calc->init();
+        press(c.first);
+        forget();
+        engine::LogCapture log;
+        press("SPK");
+        ASSERT_TRUE(calc->isPlaying()) << c.first;
+        EXPECT_EQ(posts, 0) << c.first;  // speaking changes no display
+        std::vector<std::string> expected;
+        ASSERT_TRUE(KpCCSoundNumber::shared()->numberToFilenameArrayInEnglish(c.second, expected))
+            << c.first;
+        finishSpeaking();
+        EXPECT_EQ(played(), expected) << c.first;
+        EXPECT_EQ(calc->getDisplay0(), c.second) << c.first;
+        EXPECT_EQ(posts, 0) << c.first;
+    }
 }
 
 TEST_F(CalculaterSpeakTest, UnreadableDisplayOrVoiceOffPlaysError) {
