@@ -54,49 +54,86 @@ const char* languagePrefix(KpCCSoundNumberLanguage language) {
     }
 }
 
-// Plays one clip at once; single key clips keep nothing of the id.
-void playClipNow(const std::string& file) {
-    engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+// The clip body of a digit, point or sign key; empty for any other character.
+std::string digitBody(char c) {
+    if (c >= '0' && c <= '9') return std::string("number_") + c + ".wav";
+    if (c == '.') return "number_point.wav";
+    if (c == '-') return "number_neg.wav";
+    return std::string();
 }
 
-// "en_number_" + n + ".wav" and its Chinese twin. Readings run on every
-// speak key, so the names of 0..100 are made once.
-struct NumberClipNames {
-    explicit NumberClipNames(const char* prefix) {
-        for (unsigned int n = 0; n < kCount; ++n) names[n] = prefix + std::to_string(n) + ".wav";
+// The clip body of an operator or equals key; empty for any other character.
+std::string operatorBody(char c) {
+    switch (c) {
+        case '+': return "operator_plus.wav";
+        case '-': return "operator_minus.wav";
+        case '*': return "operator_times.wav";
+        case '/': return "operator_divide.wav";
+        case '=': return "operator_equals.wav";
+        default: return std::string();
     }
-    static constexpr unsigned int kCount = 101;
-    std::string names[kCount];
+}
+
+// A key clip plays at once and keeps nothing of the id; voice off accepts
+// the key and plays nothing.
+bool playKeyClip(const std::string& text, KpCCSoundNumberLanguage language,
+                 std::string (*bodyOf)(char)) {
+    if (text.size() != 1) return false;
+    const std::string body = bodyOf(text[0]);
+    if (body.empty()) return false;
+    const char* prefix = languagePrefix(language);
+    if (prefix == nullptr) return true;
+    engine::AudioEngine::getInstance().playEffect(prefix + body, false, 1.0f, 0.0f, 1.0f);
+    return true;
+}
+
+// The names prefix + n + ".wav" of one language's number clips. A reading
+// runs on every speak key, so the names of 0..100 are made once.
+struct NumberClips {
+    explicit NumberClips(const char* clipPrefix) : prefix(clipPrefix) {
+        for (unsigned int n = 0; n < kMade; ++n) made[n] = prefix + std::to_string(n) + ".wav";
+    }
+    std::string of(unsigned int n) const {
+        return n < kMade ? made[n] : prefix + std::to_string(n) + ".wav";
+    }
+
+    static constexpr unsigned int kMade = 101;
+    std::string prefix;
+    std::string made[kMade];
 };
 
-std::string englishNumberClip(unsigned int n) {
-    static const NumberClipNames table("en_number_");
-    return n < NumberClipNames::kCount ? table.names[n] : "en_number_" + std::to_string(n) + ".wav";
+const NumberClips& englishClips() {
+    static const NumberClips clips("en_number_");
+    return clips;
 }
 
-std::string chineseNumberClip(unsigned int n) {
-    static const NumberClipNames table("zh_number_");
-    return n < NumberClipNames::kCount ? table.names[n] : "zh_number_" + std::to_string(n) + ".wav";
+const NumberClips& chineseClips() {
+    static const NumberClips clips("zh_number_");
+    return clips;
+}
+
+// Takes the count of whole `size`s out of the rest: count = trunc(rest /
+// size), rest = rest - count * size, in doubles.
+unsigned int takeGroup(double& rest, double size) {
+    const unsigned int count = static_cast<unsigned int>(std::trunc(rest / size));
+    rest = rest - count * size;
+    return count;
 }
 
 void append(std::vector<std::string>& to, std::vector<std::string>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// The fraction is spoken digit by digit from the text as typed, so trailing
-// zeros are said and the double's rounding is never heard.
-void appendFractionDigits(const std::string& text, const char* clipPrefix,
-                          std::string (*numberClip)(unsigned int),
+// The fraction is spoken character by character from the text as typed, so
+// trailing zeros are said and the double's rounding is never heard.
+void appendFractionDigits(const std::string& text, const NumberClips& clips,
                           std::vector<std::string>& names) {
     const std::string::size_type point = text.find('.');
     if (point == std::string::npos) return;
     for (std::string::size_type i = point + 1; i < text.size(); ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            names.push_back(numberClip(static_cast<unsigned int>(c - '0')));
-        } else {
-            names.push_back(std::string(clipPrefix) + c + ".wav");
-        }
+        names.push_back(c >= '0' && c <= '9' ? clips.of(static_cast<unsigned int>(c - '0'))
+                                             : clips.prefix + c + ".wav");
     }
 }
 
@@ -130,39 +167,11 @@ double KpCCSoundNumber::maxSupportedNumber() const { return 999999999999.0; }
 double KpCCSoundNumber::minSupportedNumber() const { return -999999999999.0; }
 
 bool KpCCSoundNumber::soundOneDigit(std::string text, KpCCSoundNumberLanguage language) {
-    if (text.size() != 1) return false;
-    const char c = text[0];
-    std::string body;
-    if (c >= '0' && c <= '9') {
-        body = std::string("number_") + c + ".wav";
-    } else if (c == '.') {
-        body = "number_point.wav";
-    } else if (c == '-') {
-        body = "number_neg.wav";
-    } else {
-        return false;
-    }
-    const char* prefix = languagePrefix(language);
-    if (prefix == nullptr) return true;
-    playClipNow(prefix + body);
-    return true;
+    return playKeyClip(text, language, digitBody);
 }
 
 bool KpCCSoundNumber::soundOneOperator(std::string text, KpCCSoundNumberLanguage language) {
-    if (text.size() != 1) return false;
-    const char* body = nullptr;
-    switch (text[0]) {
-        case '+': body = "operator_plus.wav"; break;
-        case '-': body = "operator_minus.wav"; break;
-        case '*': body = "operator_times.wav"; break;
-        case '/': body = "operator_divide.wav"; break;
-        case '=': body = "operator_equals.wav"; break;
-        default: return false;
-    }
-    const char* prefix = languagePrefix(language);
-    if (prefix == nullptr) return true;
-    playClipNow(std::string(prefix) + body);
-    return true;
+    return playKeyClip(text, language, operatorBody);
 }
 
 bool KpCCSoundNumber::soundNumber(std::string text, KpCCSoundNumberLanguage language) {
@@ -244,69 +253,65 @@ bool KpCCSoundNumber::numberToFilenameArrayInEnglish(std::string text,
     unsigned int millions = 0;
     unsigned int thousands = 0;
     std::vector<std::string> group;
-    bool done = false;
+    // The sign goes in front once the rest has been read.
+    const auto finish = [&] {
+        if (negative) names.insert(names.begin(), "en_number_neg.wav");
+        return true;
+    };
 
     if (rest >= 1000000000.0) {
-        billions = static_cast<unsigned int>(std::trunc(rest / 1000000000.0));
-        rest = rest - billions * 1000000000.0;
+        billions = takeGroup(rest, 1000000000.0);
         if (!subIntNumberToFilenameArrayInEnglish(billions, true, false, joinerSaid, group)) {
             return false;
         }
         append(names, group);
         names.push_back("en_number_1kkk.wav");
-        done = rest == 0;
+        if (rest == 0) return finish();
     }
 
-    if (!done) {
-        if (rest >= 1000000.0) {
-            millions = static_cast<unsigned int>(std::trunc(rest / 1000000.0));
-            rest = rest - millions * 1000000.0;
-            if (!subIntNumberToFilenameArrayInEnglish(millions, billions == 0, false, joinerSaid,
-                                                      group)) {
-                return false;
-            }
-            append(names, group);
-            names.push_back("en_number_1kk.wav");
-            joinerSaid = false;
-            done = rest == 0;
-        } else if (billions > 0 && !joinerSaid) {
-            names.push_back("en_operator_and.wav");
-            joinerSaid = true;
-        }
-    }
-
-    if (!done) {
-        if (rest >= 1000.0) {
-            thousands = static_cast<unsigned int>(std::trunc(rest / 1000.0));
-            rest = rest - thousands * 1000.0;
-            if (!subIntNumberToFilenameArrayInEnglish(thousands, billions == 0 && millions == 0,
-                                                      false, joinerSaid, group)) {
-                return false;
-            }
-            append(names, group);
-            names.push_back("en_number_1k.wav");
-            joinerSaid = false;
-        } else if ((billions > 0 || millions > 0) && !joinerSaid) {
-            names.push_back("en_operator_and.wav");
-            joinerSaid = true;
-        }
-
-        const unsigned int units = static_cast<unsigned int>(std::trunc(rest));
-        rest = rest - units;
-        if (!subIntNumberToFilenameArrayInEnglish(
-                units, billions == 0 && millions == 0 && thousands == 0, true, joinerSaid, group)) {
+    if (rest >= 1000000.0) {
+        millions = takeGroup(rest, 1000000.0);
+        if (!subIntNumberToFilenameArrayInEnglish(millions, billions == 0, false, joinerSaid,
+                                                  group)) {
             return false;
         }
         append(names, group);
-
-        if (rest > 0 && rest < 1) {
-            names.push_back("en_number_point.wav");
-            appendFractionDigits(text, "en_number_", englishNumberClip, names);
-        }
+        names.push_back("en_number_1kk.wav");
+        joinerSaid = false;
+        if (rest == 0) return finish();
+    } else if (billions > 0 && !joinerSaid) {
+        names.push_back("en_operator_and.wav");
+        joinerSaid = true;
     }
 
-    if (negative) names.insert(names.begin(), "en_number_neg.wav");
-    return true;
+    // No early end here: an empty units group below says nothing.
+    if (rest >= 1000.0) {
+        thousands = takeGroup(rest, 1000.0);
+        if (!subIntNumberToFilenameArrayInEnglish(thousands, billions == 0 && millions == 0, false,
+                                                  joinerSaid, group)) {
+            return false;
+        }
+        append(names, group);
+        names.push_back("en_number_1k.wav");
+        joinerSaid = false;
+    } else if ((billions > 0 || millions > 0) && !joinerSaid) {
+        names.push_back("en_operator_and.wav");
+        joinerSaid = true;
+    }
+
+    const unsigned int units = static_cast<unsigned int>(std::trunc(rest));
+    rest = rest - units;
+    if (!subIntNumberToFilenameArrayInEnglish(
+            units, billions == 0 && millions == 0 && thousands == 0, true, joinerSaid, group)) {
+        return false;
+    }
+    append(names, group);
+
+    if (rest > 0 && rest < 1) {
+        names.push_back("en_number_point.wav");
+        appendFractionDigits(text, englishClips(), names);
+    }
+    return finish();
 }
 
 bool KpCCSoundNumber::subIntNumberToFilenameArrayInEnglish(unsigned int number, bool leadingGroup,
@@ -324,12 +329,13 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInEnglish(unsigned int number, 
         return true;
     }
 
+    const NumberClips& clips = englishClips();
     unsigned int r = number;
     bool hundredsRead = false;
     if (r >= 100) {
         const unsigned int h = r / 100;
         r = r - 100 * h;
-        names.push_back(englishNumberClip(h));
+        names.push_back(clips.of(h));
         names.push_back("en_number_100.wav");
         hundredsRead = true;
     }
@@ -342,10 +348,10 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInEnglish(unsigned int number, 
     }
 
     if (r <= 20 || r % 10 == 0) {
-        names.push_back(englishNumberClip(r));
+        names.push_back(clips.of(r));
     } else {
-        names.push_back(englishNumberClip(r / 10 * 10));
-        names.push_back(englishNumberClip(r % 10));
+        names.push_back(clips.of(r / 10 * 10));
+        names.push_back(clips.of(r % 10));
     }
     return true;
 }
@@ -362,51 +368,47 @@ bool KpCCSoundNumber::numberToFilenameArrayInChinese(std::string text,
     unsigned int yi = 0;
     unsigned int wan = 0;
     std::vector<std::string> group;
-    bool done = false;
+    // The sign goes in front once the rest has been read.
+    const auto finish = [&] {
+        if (negative) names.insert(names.begin(), "zh_number_neg.wav");
+        return true;
+    };
 
     if (rest >= 100000000.0) {
-        yi = static_cast<unsigned int>(std::trunc(rest / 100000000.0));
-        rest = rest - yi * 100000000.0;
+        yi = takeGroup(rest, 100000000.0);
         if (!subIntNumberToFilenameArrayInChinese(yi, true, true, joinerSaid, group)) return false;
         append(names, group);
         names.push_back("zh_number_100kk.wav");
-        done = rest == 0;
+        if (rest == 0) return finish();
     }
 
-    if (!done) {
-        if (rest >= 10000.0) {
-            wan = static_cast<unsigned int>(std::trunc(rest / 10000.0));
-            rest = rest - wan * 10000.0;
-            if (!subIntNumberToFilenameArrayInChinese(wan, yi == 0, true, joinerSaid, group)) {
-                return false;
-            }
-            append(names, group);
-            names.push_back("zh_number_10k.wav");
-            joinerSaid = false;
-            done = rest == 0;
-        } else if (yi > 0 && !joinerSaid) {
-            names.push_back("zh_number_0.wav");
-            joinerSaid = true;
-        }
-    }
-
-    if (!done) {
-        const unsigned int units = static_cast<unsigned int>(std::trunc(rest));
-        rest = rest - units;
-        if (!subIntNumberToFilenameArrayInChinese(units, yi == 0 && wan == 0, true, joinerSaid,
-                                                  group)) {
+    if (rest >= 10000.0) {
+        wan = takeGroup(rest, 10000.0);
+        if (!subIntNumberToFilenameArrayInChinese(wan, yi == 0, true, joinerSaid, group)) {
             return false;
         }
         append(names, group);
-
-        if (rest > 0 && rest < 1) {
-            names.push_back("zh_number_point.wav");
-            appendFractionDigits(text, "zh_number_", chineseNumberClip, names);
-        }
+        names.push_back("zh_number_10k.wav");
+        joinerSaid = false;
+        if (rest == 0) return finish();
+    } else if (yi > 0 && !joinerSaid) {
+        names.push_back("zh_number_0.wav");
+        joinerSaid = true;
     }
 
-    if (negative) names.insert(names.begin(), "zh_number_neg.wav");
-    return true;
+    const unsigned int units = static_cast<unsigned int>(std::trunc(rest));
+    rest = rest - units;
+    if (!subIntNumberToFilenameArrayInChinese(units, yi == 0 && wan == 0, true, joinerSaid,
+                                              group)) {
+        return false;
+    }
+    append(names, group);
+
+    if (rest > 0 && rest < 1) {
+        names.push_back("zh_number_point.wav");
+        appendFractionDigits(text, chineseClips(), names);
+    }
+    return finish();
 }
 
 bool KpCCSoundNumber::subIntNumberToFilenameArrayInChinese(unsigned int number, bool leadingGroup,
@@ -421,12 +423,13 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInChinese(unsigned int number, 
     }
 
     // At most one linking zero stands for a run of skipped places.
+    const NumberClips& clips = chineseClips();
     unsigned int r = number;
     bool thousandsRead = false;
     if (r >= 1000) {
         const unsigned int k = r / 1000;
         r = r - 1000 * k;
-        names.push_back(chineseNumberClip(k));
+        names.push_back(clips.of(k));
         names.push_back("zh_number_1k.wav");
         if (r == 0) return true;
         thousandsRead = true;
@@ -438,7 +441,7 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInChinese(unsigned int number, 
     if (r >= 100) {
         const unsigned int h = r / 100;
         r = r - 100 * h;
-        names.push_back(chineseNumberClip(h));
+        names.push_back(clips.of(h));
         names.push_back("zh_number_100.wav");
         if (r == 0) return true;
         hundredsRead = true;
@@ -451,7 +454,7 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInChinese(unsigned int number, 
     if (r >= 10) {
         const unsigned int t = r / 10;
         r = r - 10 * t;
-        names.push_back(chineseNumberClip(t));
+        names.push_back(clips.of(t));
         names.push_back("zh_number_10.wav");
         if (r == 0) return true;
     } else if (hundredsRead && r > 0) {
@@ -459,6 +462,6 @@ bool KpCCSoundNumber::subIntNumberToFilenameArrayInChinese(unsigned int number, 
     }
     if (r == 0) return true;
 
-    names.push_back(chineseNumberClip(r));
+    names.push_back(clips.of(r));
     return true;
 }

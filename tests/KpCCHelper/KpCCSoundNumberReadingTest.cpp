@@ -252,6 +252,20 @@ TEST_F(KpCCSoundNumberReadingTest, JoinerBeforeThePointWhenTheUnitsAreEmpty) {
                false);
 }
 
+// The joining word once after a skipped group, and again before a small
+// group once a scale word has been said since; none after a last scale word.
+TEST_F(KpCCSoundNumberReadingTest, EnglishJoinerAfterSkippedGroupsAndBeforeSmallOnes) {
+    checkTable({{"109", "en_number_1 · en_number_100 · en_operator_and · en_number_9"},
+                {"1000000000", "en_number_1 · en_number_1kkk"},
+                {"1000100000", "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
+                               "en_number_100 · en_number_1k"},
+                {"1000005001", "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · "
+                               "en_number_1k · en_operator_and · en_number_1"},
+                {"1001000001", "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
+                               "en_number_1kk · en_operator_and · en_number_1"}},
+               true);
+}
+
 TEST_F(KpCCSoundNumberReadingTest, EnglishGroupHonoursItsFlags) {
     struct GroupCase {
         unsigned int number;
@@ -269,6 +283,7 @@ TEST_F(KpCCSoundNumberReadingTest, EnglishGroupHonoursItsFlags) {
         {5, false, true, true, "en_number_5"},
         {45, false, true, false, "en_operator_and · en_number_40 · en_number_5"},
         {105, true, true, true, "en_number_1 · en_number_100 · en_operator_and · en_number_5"},
+        {109, false, true, false, "en_number_1 · en_number_100 · en_operator_and · en_number_9"},
         {110, false, true, false, "en_number_1 · en_number_100 · en_number_10"},
         {119, false, true, false, "en_number_1 · en_number_100 · en_number_19"},
         {300, false, false, false, "en_number_3 · en_number_100"},
@@ -357,8 +372,35 @@ bool asCount(const std::string& word, unsigned int& n) {
     return true;
 }
 
-// Decodes an English clip list. Strict about the shape of each group, the
-// order of scale words and the joining word.
+// What may follow the whole part: nothing, or the point and one digit clip
+// per fraction digit.
+bool decodeFraction(const std::vector<std::string>& words, size_t i, Heard& heard,
+                    std::string& why) {
+    if (i == words.size()) return true;
+    if (words[i] != "point") {
+        why = "word after the whole part: " + words[i];
+        return false;
+    }
+    for (++i; i < words.size(); ++i) {
+        if (words[i].size() != 1 || words[i][0] < '0' || words[i][0] > '9') {
+            why = "fraction word " + words[i];
+            return false;
+        }
+        heard.fraction += words[i];
+    }
+    if (heard.fraction.empty()) {
+        why = "point without digits";
+        return false;
+    }
+    return true;
+}
+
+// Decodes an English clip list, strict about the form a listener expects:
+// groups of hundreds, tens and units under falling scale words, zero only
+// alone, and the joining word exactly where it belongs — after "hundred"
+// when a single digit follows, and after a scale word when the next group
+// said is not the one right below it or is below one hundred (before the
+// point too, when a group was skipped).
 bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::string& why) {
     std::vector<std::string> words;
     for (const auto& n : names) {
@@ -373,98 +415,84 @@ bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::str
         }
     }
     size_t i = 0;
+    const auto at = [&words, &i](size_t ahead) {
+        return i + ahead < words.size() ? words[i + ahead] : std::string();
+    };
+    const auto fail = [&why, &i](const std::string& reason) {
+        why = reason + " at word " + std::to_string(i);
+        return false;
+    };
+    // One to twenty, a ten, or a ten from twenty up and then one to nine.
+    const auto readBelowHundred = [&](unsigned int& value) {
+        unsigned int tens = 0, ones = 0;
+        if (!asCount(at(0), tens) || tens == 0 || tens > 90 || (tens > 20 && tens % 10 != 0)) {
+            return false;
+        }
+        ++i;
+        value = tens;
+        if (tens >= 20 && asCount(at(0), ones) && ones >= 1 && ones <= 9) {
+            value += ones;
+            ++i;
+        }
+        return true;
+    };
+
     heard = Heard();
-    if (i < words.size() && words[i] == "neg") {
+    if (at(0) == "neg") {
         heard.negative = true;
         ++i;
     }
-    std::uint64_t total = 0;
-    std::uint64_t lastScale = 0;
-    unsigned int group = 0;  // the group being read
-    unsigned int below100 = 0;
-    bool anyWord = false, zeroSaid = false, previousAnd = false;
-    for (; i < words.size() && words[i] != "point"; ++i) {
-        const std::string& w = words[i];
-        if (w == "and") {
-            if (previousAnd) {
-                why = "joining word twice in a row";
-                return false;
-            }
-            previousAnd = true;
-            continue;
-        }
-        previousAnd = false;
-        std::uint64_t scale = w == "1k" ? 1000 : w == "1kk" ? 1000000 : w == "1kkk" ? 1000000000 : 0;
-        unsigned int n = 0;
-        if (scale != 0) {
-            if (group == 0 || (lastScale != 0 && scale >= lastScale)) {
-                why = "misplaced scale word " + w;
-                return false;
-            }
-            total += group * scale;
-            lastScale = scale;
-            group = below100 = 0;
-        } else if (w == "100") {
-            if (group == 0 || group > 9 || below100 != group) {
-                why = "hundred without a single digit before it";
-                return false;
-            }
-            group *= 100;
-            below100 = 0;
-        } else if (asCount(w, n)) {
-            if (n == 0) {
-                if (anyWord) {
-                    why = "zero inside a number";
-                    return false;
-                }
-                zeroSaid = true;
-            } else if (below100 == 0 && (n <= 20 || (n % 10 == 0 && n <= 90))) {
-                below100 = n;
-                group += n;
-            } else if (below100 >= 20 && below100 % 10 == 0 && n <= 9) {
-                below100 += n;
-                group += n;
-            } else {
-                why = "bad word order at " + w;
-                return false;
-            }
-        } else {
-            why = "unknown word " + w;
-            return false;
-        }
-        if (zeroSaid && anyWord) {
-            why = "zero with other words";
-            return false;
-        }
-        anyWord = true;
+    if (at(0) == "0") {
+        ++i;
+        return decodeFraction(words, i, heard, why);
     }
-    if (!anyWord) {
-        why = "no whole part";
-        return false;
-    }
-    if (previousAnd && i == words.size()) {
-        why = "joining word at the end";
-        return false;
-    }
-    heard.whole = total + group;
-    if (i < words.size()) {
-        for (++i; i < words.size(); ++i) {
-            if (words[i].size() != 1 || words[i][0] < '0' || words[i][0] > '9') {
-                why = "fraction word " + words[i];
-                return false;
-            }
-            heard.fraction += words[i];
+    // Group by group down to the units, which may be empty before the point.
+    std::uint64_t previousScale = 0;  // 0 while nothing is said
+    while (previousScale != 1 && i < words.size()) {
+        const bool joined = at(0) == "and";
+        if (joined) ++i;
+        if (at(0) == "and") return fail("joining word twice in a row");
+        unsigned int value = 0, hundreds = 0;
+        if (asCount(at(0), hundreds) && hundreds >= 1 && hundreds <= 9 && at(1) == "100") {
+            i += 2;
+            const bool joinedInside = at(0) == "and";
+            if (joinedInside) ++i;
+            unsigned int below = 0;
+            const bool anyBelow = readBelowHundred(below);
+            if (joinedInside != (anyBelow && below <= 9)) return fail("joining word after hundred");
+            value = hundreds * 100 + below;
+        } else if (!readBelowHundred(value) && !(previousScale != 0 && at(0) == "point")) {
+            return fail("no number");
         }
-        if (heard.fraction.empty()) {
-            why = "point without digits";
-            return false;
+        const std::uint64_t scale = at(0) == "1k"     ? 1000
+                                    : at(0) == "1kk"  ? 1000000
+                                    : at(0) == "1kkk" ? 1000000000
+                                                      : 1;
+        if (scale > 1) {
+            ++i;
+        } else if (!at(0).empty() && at(0) != "point") {
+            return fail("word after the units: " + at(0));
         }
+        if (previousScale != 0 && scale >= previousScale) return fail("scale words not falling");
+        const bool joinWanted =
+            previousScale != 0 && (scale * 1000 < previousScale || (value > 0 && value < 100));
+        if (joined != joinWanted) {
+            return fail(joined ? "joining word not wanted" : "joining word missing");
+        }
+        heard.whole += value * scale;
+        previousScale = scale;
     }
-    return true;
+    if (previousScale == 0) return fail("no whole part");
+    return decodeFraction(words, i, heard, why);
 }
 
-// Decodes a Chinese clip list: digits before place words, linking zeros
-// skipped (never two in a row), ten-thousand and hundred-million sections.
+// Decodes a Chinese clip list, strict about the form a listener expects: a
+// digit before every place word (ten, hundred, thousand) with places falling,
+// sections closed by ten thousand and hundred million, and the linking zero
+// exactly where it belongs — once between two digits said when places were
+// skipped between them, unless the skipped places only end a section and the
+// next section starts at its thousands; and before the point when nothing is
+// said after the hundred millions.
 bool decodeChinese(const std::vector<std::string>& names, Heard& heard, std::string& why) {
     std::vector<std::string> words;
     for (const auto& n : names) {
@@ -476,90 +504,92 @@ bool decodeChinese(const std::vector<std::string>& names, Heard& heard, std::str
         words.push_back(w);
     }
     size_t i = 0;
+    const auto at = [&words, &i](size_t ahead) {
+        return i + ahead < words.size() ? words[i + ahead] : std::string();
+    };
+    const auto fail = [&why, &i](const std::string& reason) {
+        why = reason + " at word " + std::to_string(i);
+        return false;
+    };
+
     heard = Heard();
-    if (i < words.size() && words[i] == "neg") {
+    if (at(0) == "neg") {
         heard.negative = true;
         ++i;
     }
-    const size_t first = i;
-    std::uint64_t total = 0, lastSection = 0;
-    unsigned int section = 0, lastPlace = 10000;
-    int digit = -1;
-    bool previousZero = false;
-    for (; i < words.size() && words[i] != "point"; ++i) {
-        const std::string& w = words[i];
-        unsigned int place = w == "10" ? 10 : w == "100" ? 100 : w == "1k" ? 1000 : 0;
-        std::uint64_t sectionScale = w == "10k" ? 10000 : w == "100kk" ? 100000000 : 0;
+    if (at(0) == "0") {
+        ++i;
+        return decodeFraction(words, i, heard, why);
+    }
+    struct Said {
+        unsigned int digit;
+        int place;  // power of ten
+        bool zeroBefore;
+    };
+    std::vector<Said> said;
+    size_t sectionStart = 0;  // first digit of the section not closed yet
+    int lastSection = 3, lastPlace = 4;
+    bool zeroPending = false;
+    const auto closeSection = [&](int section) {
+        for (size_t k = sectionStart; k < said.size(); ++k) said[k].place += 4 * section;
+        sectionStart = said.size();
+        lastSection = section;
+        lastPlace = 4;
+    };
+    while (i < words.size() && at(0) != "point") {
+        const std::string w = at(0);
+        ++i;
         if (w == "0") {
-            if (previousZero) {
-                why = "linking zero twice in a row";
-                return false;
-            }
-            if (digit >= 0) {
-                why = "zero after a bare digit";
-                return false;
-            }
-            previousZero = true;
+            if (zeroPending) return fail("linking zero twice in a row");
+            zeroPending = true;
             continue;
         }
-        previousZero = false;
-        if (w.size() == 1 && w[0] >= '1' && w[0] <= '9') {
-            if (digit >= 0) {
-                why = "two digits in a row";
-                return false;
+        const int section = w == "100kk" ? 2 : w == "10k" ? 1 : 0;
+        if (section > 0) {
+            if (sectionStart == said.size() || zeroPending || section >= lastSection) {
+                return fail("misplaced " + w);
             }
-            digit = w[0] - '0';
-        } else if (place != 0) {
-            if (digit < 0 || place >= lastPlace) {
-                why = "misplaced place word " + w;
-                return false;
-            }
-            section += static_cast<unsigned int>(digit) * place;
-            lastPlace = place;
-            digit = -1;
-        } else if (sectionScale != 0) {
-            section += digit > 0 ? static_cast<unsigned int>(digit) : 0;
-            if (section == 0 || (lastSection != 0 && sectionScale >= lastSection)) {
-                why = "misplaced section word " + w;
-                return false;
-            }
-            total += section * sectionScale;
-            lastSection = sectionScale;
-            section = 0;
-            lastPlace = 10000;
-            digit = -1;
-        } else {
-            why = "unknown word " + w;
+            closeSection(section);
+            continue;
+        }
+        unsigned int digit = 0;
+        if (!asCount(w, digit) || digit == 0 || digit > 9) return fail("digit expected, not " + w);
+        const int place = at(0) == "1k" ? 3 : at(0) == "100" ? 2 : at(0) == "10" ? 1 : 0;
+        if (place > 0) {
+            ++i;
+        } else if (!at(0).empty() && at(0) != "point" && at(0) != "10k" && at(0) != "100kk") {
+            return fail("bare digit before " + at(0));
+        }
+        if (place >= lastPlace) return fail("places not falling");
+        lastPlace = place;
+        said.push_back({digit, place, zeroPending});
+        zeroPending = false;
+    }
+    if (said.empty()) return fail("no whole part");
+    if (sectionStart < said.size()) closeSection(0);
+
+    std::uint64_t power[12] = {1};
+    for (int p = 1; p < 12; ++p) power[p] = power[p - 1] * 10;
+    for (size_t k = 0; k < said.size(); ++k) {
+        heard.whole += said[k].digit * power[said[k].place];
+        bool zeroWanted = false;
+        if (k > 0) {
+            const int higher = said[k - 1].place, lower = said[k].place;
+            const bool onlyEndsASection = lower % 4 == 3 && lower / 4 == higher / 4 - 1;
+            zeroWanted = higher - lower > 1 && !onlyEndsASection;
+        }
+        if (said[k].zeroBefore != zeroWanted) {
+            why = std::string(zeroWanted ? "linking zero missing" : "linking zero not wanted") +
+                  " before digit " + std::to_string(k);
             return false;
         }
     }
-    if (i == first) {
-        why = "no whole part";
-        return false;
+    const bool zeroWantedBeforePoint = at(0) == "point" && said.back().place >= 8;
+    if (zeroPending != zeroWantedBeforePoint) {
+        return fail(zeroPending ? "linking zero not wanted at the end"
+                                : "linking zero missing before the point");
     }
-    if (i == first + 1 && words[first] == "0") {
-        heard.whole = 0;
-    } else {
-        if (previousZero && i == words.size()) {
-            why = "linking zero at the end";
-            return false;
-        }
-        heard.whole = total + section + (digit > 0 ? static_cast<unsigned int>(digit) : 0);
-    }
-    if (i < words.size()) {
-        for (++i; i < words.size(); ++i) {
-            if (words[i].size() != 1 || words[i][0] < '0' || words[i][0] > '9') {
-                why = "fraction word " + words[i];
-                return false;
-            }
-            heard.fraction += words[i];
-        }
-        if (heard.fraction.empty()) {
-            why = "point without digits";
-            return false;
-        }
-    }
-    return true;
+    return decodeFraction(words, i, heard, why);
 }
 
 struct Sample {
@@ -648,6 +678,18 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
         "en_number_12 · en_number_100",
         "en_number_1 · en_number_point",
         "en_number_1 · en_number_1kk · en_operator_and",
+        "en_number_0 · en_number_5",
+        // The joining word where it does not belong, or missing where it does.
+        "en_operator_and · en_number_5",
+        "en_number_1 · en_number_100 · en_number_9",
+        "en_number_1 · en_number_100 · en_operator_and · en_number_10",
+        "en_number_1 · en_number_100 · en_operator_and · en_number_1k",
+        "en_number_1 · en_number_1k · en_number_5",
+        "en_number_1 · en_number_1k · en_operator_and · en_number_1 · en_number_100",
+        "en_number_1 · en_number_1kkk · en_number_1 · en_number_100 · en_number_1k",
+        "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · en_number_1k · en_number_1",
+        "en_number_1 · en_number_1k · en_operator_and · en_number_point · en_number_5",
+        "en_number_1 · en_number_1kk · en_number_point · en_number_5",
     };
     for (const auto& bad : badEnglish) EXPECT_FALSE(decodeEnglish(clips(bad), heard, why)) << bad;
     const std::vector<std::string> badChinese = {
@@ -655,20 +697,55 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
         "zh_number_1 · zh_number_2 · zh_number_10",
         "zh_number_1 · zh_number_10 · zh_number_100",
         "zh_number_1 · zh_number_10k · zh_number_0",
+        "zh_number_10 · zh_number_5",
+        "zh_number_0 · zh_number_5",
+        "zh_number_1 · zh_number_0 · zh_number_10k",
+        "zh_number_1 · zh_number_10k · zh_number_1 · zh_number_100kk",
+        // The linking zero where it does not belong, or missing where it does.
+        "zh_number_1 · zh_number_1k · zh_number_5",
+        "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_1 · zh_number_100",
+        "zh_number_1 · zh_number_10k · zh_number_5",
+        "zh_number_1 · zh_number_100kk · zh_number_5 · zh_number_10 · zh_number_10k",
+        "zh_number_2 · zh_number_100 · zh_number_10k · zh_number_0 · zh_number_1 · zh_number_1k",
+        "zh_number_1 · zh_number_100kk · zh_number_point · zh_number_5",
+        "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_point · zh_number_5",
     };
     for (const auto& bad : badChinese) EXPECT_FALSE(decodeChinese(clips(bad), heard, why)) << bad;
 
-    ASSERT_TRUE(decodeEnglish(clips("en_number_neg · en_number_1 · en_number_1kk · en_operator_and · "
-                                    "en_number_2 · en_number_100 · en_operator_and · en_number_5 · "
-                                    "en_number_point · en_number_0 · en_number_7"),
-                              heard, why))
-        << why;
-    EXPECT_EQ(heard, (Heard{true, 1000205, "07"}));
-    ASSERT_TRUE(decodeChinese(clips("zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · "
-                                    "zh_number_10 · zh_number_10k · zh_number_3"),
-                              heard, why))
-        << why;
-    EXPECT_EQ(heard, (Heard{false, 100500003, ""}));
+    struct Good {
+        bool english;
+        const char* clipList;
+        Heard heard;
+    };
+    const std::vector<Good> good = {
+        {true,
+         "en_number_neg · en_number_1 · en_number_1kk · en_operator_and · en_number_2 · "
+         "en_number_100 · en_operator_and · en_number_5 · en_number_point · en_number_0 · "
+         "en_number_7",
+         {true, 1000205, "07"}},
+        {true,
+         "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · en_number_1k · "
+         "en_operator_and · en_number_1",
+         {false, 1000005001, ""}},
+        {true, "en_number_1 · en_number_1kk · en_operator_and · en_number_point · en_number_5",
+         {false, 1000000, "5"}},
+        {false,
+         "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · zh_number_10 · "
+         "zh_number_10k · zh_number_0 · zh_number_3",
+         {false, 100500003, ""}},
+        {false,
+         "zh_number_2 · zh_number_1k · zh_number_10k · zh_number_0 · zh_number_1 · zh_number_100",
+         {false, 20000100, ""}},
+        {false, "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · zh_number_5",
+         {false, 100000000, "5"}},
+    };
+    for (const auto& g : good) {
+        SCOPED_TRACE(g.clipList);
+        ASSERT_TRUE(g.english ? decodeEnglish(clips(g.clipList), heard, why)
+                              : decodeChinese(clips(g.clipList), heard, why))
+            << why;
+        EXPECT_EQ(heard, g.heard);
+    }
 }
 
 }  // namespace
