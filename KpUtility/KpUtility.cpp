@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <locale>
 #include <sstream>
@@ -59,6 +61,55 @@ long long wholeSeconds() {
     return static_cast<long long>(truncatedWithin(hook(), -kLimit, kLimit));
 }
 
+// The C locale for number reading, made once: "." is the decimal point
+// whatever the process locale says.
+locale_t cLocale() {
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+bool isClassicSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a double the way a classic-locale input stream does, without the
+// cost of building one: after leading white space the stream takes the
+// longest run that can still be a number (sign, digits, one ".", and an
+// "e" with optional sign only after a digit) and then converts that whole
+// field; a field that is not a complete number reads 0, one beyond the
+// double range the largest finite value of its sign.
+double readLikeClassicStream(const std::string& text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && isClassicSpace(text[i])) ++i;
+    std::string field;
+    if (i < n && (text[i] == '+' || text[i] == '-')) field += text[i++];
+    bool mantissaDigit = false, point = false, exponent = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (!exponent) mantissaDigit = true;
+            field += c;
+        } else if (c == '.' && !point && !exponent) {
+            point = true;
+            field += c;
+        } else if ((c == 'e' || c == 'E') && mantissaDigit && !exponent) {
+            exponent = true;
+            field += c;
+            if (i + 1 < n && (text[i + 1] == '+' || text[i + 1] == '-')) field += text[++i];
+        } else {
+            break;
+        }
+    }
+    if (field.empty()) return 0.0;
+    char* end = nullptr;
+    const double v = strtod_l(field.c_str(), &end, cLocale());
+    if (end != field.c_str() + field.size()) return 0.0;
+    if (v == std::numeric_limits<double>::infinity()) return std::numeric_limits<double>::max();
+    if (v == -std::numeric_limits<double>::infinity()) return -std::numeric_limits<double>::max();
+    return v;
+}
+
 }  // namespace
 
 double KpUtility::stringToDouble(std::string text, int precision) {
@@ -68,29 +119,21 @@ double KpUtility::stringToDouble(std::string text, int precision) {
     // Display texts may carry thousands separators.
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
 
-    // The classic locale keeps "." the decimal point even when the process
-    // runs under a locale with a decimal comma.
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    in.precision(clampPrecision(precision));
-    double value = 0.0;
-    // A failed read leaves 0.0 (no number) or the largest finite value of the
-    // right sign (a number beyond the double range), as the stream defines.
-    in >> value;
-    return value;
+    // The precision has no effect on reading; it is only accepted.
+    (void)clampPrecision(precision);
+    return readLikeClassicStream(text);
 }
 
 std::string KpUtility::doubleToString(double value, int precision) {
     if (value == 0.0) {
         return "0";  // also for -0.0, which would otherwise print "-0"
     }
-    // The stream's default float format is printf "%.*g"; the classic locale
-    // keeps the output free of decimal commas and digit grouping.
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.precision(clampPrecision(precision));
-    out << value;
-    return out.str();
+    // to_chars in general format with a precision writes exactly what
+    // printf "%.*g" writes in the C locale, whatever the process locale.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::general,
+                                 clampPrecision(precision));
+    return std::string(buf, r.ptr);
 }
 
 int KpUtility::secondsSince1970() {

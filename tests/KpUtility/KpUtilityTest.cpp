@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <sstream>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -201,6 +204,34 @@ void expectRoundTrip(size_t count) {
 }
 
 TEST(KpUtilityStringToDouble, ReadsTheNumberAtTheStartOfTheText) { expectStringToDoubleTable(); }
+
+// Reading must agree with a classic-locale input stream on any text, not
+// only on the listed ones: random texts over the characters that matter.
+TEST(KpUtilityStringToDouble, AgreesWithAClassicStreamOnRandomTexts) {
+    const std::string alphabet = "0123456789..--++eeEE ,\txa";
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<size_t> length(0, 14);
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    std::vector<std::string> texts = {"1e-400", "-1e-400", "1e400", "4.9e-324", "2.4e-324",
+                                      "  \t12", "+.5", "-.e5", "00012", "1.e3", "1e+-5"};
+    for (int k = 0; k < 200000; ++k) {
+        std::string t;
+        for (size_t n = length(rng); n > 0; --n) t += alphabet[pick(rng)];
+        texts.push_back(t);
+    }
+    for (const std::string& text : texts) {
+        if (text.empty() || text == "-0") continue;  // answered before any reading
+        std::string bare = text;
+        bare.erase(std::remove(bare.begin(), bare.end(), ','), bare.end());
+        std::istringstream in(bare);
+        in.imbue(std::locale::classic());
+        double expected = 0.0;
+        in >> expected;
+        const double got = KpUtility::stringToDouble(text, 0);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+            << "\"" << text << "\": " << got << " vs the stream's " << expected;
+    }
+}
 
 TEST(KpUtilityStringToDouble, MinusZeroTextGivesPositiveZero) {
     EXPECT_FALSE(std::signbit(KpUtility::stringToDouble("-0", 0)));
