@@ -1,6 +1,9 @@
 #include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HeadlessLoop.h"
 #include "engine/backends/SdlAudioOutput.h"
+#include "engine/backends/WavRenderOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +86,47 @@ void BM_PreloadAllVoiceClips(benchmark::State& state) {
     audio.reset();
 }
 BENCHMARK(BM_PreloadAllVoiceClips)->Unit(benchmark::kMillisecond);
+
+// Offline rendering of a twelve-digit reading, as `vocalino speak --wav`
+// does it: the clips one after the other on virtual time, mixed into a WAV
+// file of some fifteen seconds.
+void BM_RenderPhraseToWav(benchmark::State& state) {
+    useAppSearchPaths();
+    const std::vector<std::string> phrase = {
+        "en_number_9.wav",    "en_number_100.wav",   "en_number_80.wav",  "en_number_7.wav",
+        "en_number_1kkk.wav", "en_number_6.wav",     "en_number_100.wav", "en_number_50.wav",
+        "en_number_4.wav",    "en_number_1kk.wav",   "en_number_3.wav",   "en_number_100.wav",
+        "en_number_20.wav",   "en_number_1.wav",     "en_number_1k.wav",  "en_operator_and.wav",
+        "en_number_12.wav",   "en_number_point.wav", "en_number_5.wav"};
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    audio.reset();
+    for (const auto& clip : phrase) {
+        if (!audio.preloadEffect(clip)) {
+            state.SkipWithError((clip + " not found").c_str());
+            return;
+        }
+    }
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "vocalino-bench-phrase.wav").string();
+    engine::Director& director = engine::Director::getInstance();
+    engine::HeadlessLoop loop(director, 60);
+    for (auto _ : state) {
+        audio.setOutput(std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime()));
+        auto* render = static_cast<engine::WavRenderOutput*>(audio.getOutput());
+        for (const auto& clip : phrase) {
+            audio.playEffect(clip);
+            loop.advance(0.8);
+        }
+        if (!render->finish(path)) {
+            state.SkipWithError("cannot write the WAV file");
+            break;
+        }
+        state.counters["seconds"] = static_cast<double>(render->getFrameCount()) / 44100;
+        audio.setOutput(nullptr);
+    }
+    std::filesystem::remove(path);
+    audio.reset();
+}
+BENCHMARK(BM_RenderPhraseToWav)->Unit(benchmark::kMillisecond);
 
 }  // namespace

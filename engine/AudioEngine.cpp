@@ -85,14 +85,17 @@ std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& fi
         if (!files.getContents(path, &contents)) {
             return nullptr;  // the failed read was reported, naming the file
         }
-        const std::vector<unsigned char> bytes(contents.begin(), contents.end());
+        // Decoded straight from the bytes as read: clips are loaded at
+        // start-up, and every copy there delays the first sound.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(contents.data());
         auto buffer = std::make_shared<SoundBuffer>();
         std::string error;
-        if (bytes.empty()) {
+        if (contents.empty()) {
             error = "empty file";
         } else if (!decoder) {
             error = "no decoder";
-        } else if (!decoder->decode(bytes, kDecodeRate, buffer.get(), &error) && error.empty()) {
+        } else if (!decoder->decode(bytes, contents.size(), kDecodeRate, buffer.get(), &error) &&
+                   error.empty()) {
             error = "not a sound file";
         }
         if (!error.empty()) {

@@ -1,5 +1,6 @@
 #include "engine/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,18 +137,33 @@ bool FileUtils::getContents(const std::string& filename, std::string* out) {
     if (!out) return false;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // One open and reads straight into the string: clips are read at
+    // start-up, so this is on the path to the first sound.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();  // an empty file sets failbit on ss only: still a valid read
-    if (in.bad()) {
-        Log::print("Warning: cannot read %s", path.c_str());
+    struct stat st;
+    size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    std::string data(expected + 1, '\0');  // one spare byte tells a grown file
+    size_t got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == data.size()) data.resize(data.size() * 2 + 4096);
+        ssize_t n = ::read(fd, &data[got], data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    data.resize(got);
+    ::close(fd);
+    if (!ok) {
+        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    *out = ss.str();
+    *out = std::move(data);
     return true;
 }
 
@@ -160,7 +176,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
 std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) {
     std::string s;
     if (!getContents(filename, &s)) return {};
-    return std::vector<unsigned char>(s.begin(), s.end());
+    return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(s.data()),
+                                      reinterpret_cast<const unsigned char*>(s.data()) + s.size());
 }
 
 void FileUtils::reset() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace {
 constexpr std::size_t kChunkFrames = 1024;
 constexpr double kOne = 4294967296.0;  // 1.0 in 32.32 fixed point
 constexpr uint64_t kFracMask = 0xffffffffu;
+constexpr uint64_t kUnitStep = uint64_t{1} << 32;
 
 int16_t clampToSample(float value) {
     long v = std::lrint(value);
@@ -123,6 +125,10 @@ void Mixer::applyCommands() {
 }
 
 void Mixer::mixVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
+    if (isUnitStep(v)) {
+        mixUnitVoice(v, acc, frames, finished);
+        return;
+    }
     const int16_t* s = v.buffer->getSamples().data();
     const bool stereo = v.buffer->getChannelCount() == 2;
     const uint64_t last = (v.end >> 32) - 1;
@@ -155,28 +161,148 @@ void Mixer::mixVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
     }
 }
 
+bool Mixer::isUnitStep(const Voice& v) {
+    return v.step == kUnitStep && (v.position & kFracMask) == 0;
+}
+
+// At unit step the position never has a fraction, so interpolating would add
+// 0 * (next - this) to each sample: the sample itself, bit for bit. Whole
+// runs up to the end of the buffer go in one tight loop.
+void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
+    const int16_t* s = v.buffer->getSamples().data();
+    const bool stereo = v.buffer->getChannelCount() == 2;
+    const auto count = static_cast<std::size_t>(v.end >> 32);
+    const float gl = v.gainLeft;
+    const float gr = v.gainRight;
+    std::size_t f = 0;
+    while (f < frames) {
+        const auto i = static_cast<std::size_t>(v.position >> 32);
+        const std::size_t run = std::min(frames - f, count - i);
+        float* a = acc + kChannels * f;
+        if (stereo) {
+            const int16_t* p = s + 2 * i;
+            for (std::size_t k = 0; k < run; ++k) {
+                a[2 * k] += static_cast<float>(p[2 * k]) * gl;
+                a[2 * k + 1] += static_cast<float>(p[2 * k + 1]) * gr;
+            }
+        } else {
+            const int16_t* p = s + i;
+            for (std::size_t k = 0; k < run; ++k) {
+                const auto x = static_cast<float>(p[k]);
+                a[2 * k] += x * gl;
+                a[2 * k + 1] += x * gr;
+            }
+        }
+        f += run;
+        v.position += static_cast<uint64_t>(run) << 32;
+        if (v.position >= v.end) {
+            if (!v.loop) {
+                *finished = true;
+                return;
+            }
+            v.position = 0;
+        }
+    }
+}
+
+// The only voice sounding, at unit step: each output sample is what the
+// accumulator would have held (0 + sample * gain) times the volume, so it is
+// written directly. At gain and volume 1 that is the sample unchanged.
+void Mixer::mixAlone(Voice& v, int16_t* out, std::size_t frames, bool* finished) const {
+    const int16_t* s = v.buffer->getSamples().data();
+    const bool stereo = v.buffer->getChannelCount() == 2;
+    const auto count = static_cast<std::size_t>(v.end >> 32);
+    const float gl = v.gainLeft;
+    const float gr = v.gainRight;
+    const float volume = volume_;
+    const bool asIs = gl == 1.0f && gr == 1.0f && volume == 1.0f;
+    std::size_t f = 0;
+    while (f < frames) {
+        const auto i = static_cast<std::size_t>(v.position >> 32);
+        const std::size_t run = std::min(frames - f, count - i);
+        int16_t* o = out + kChannels * f;
+        if (stereo) {
+            const int16_t* p = s + 2 * i;
+            if (asIs) {
+                std::memcpy(o, p, run * kChannels * sizeof(int16_t));
+            } else {
+                for (std::size_t k = 0; k < run; ++k) {
+                    o[2 * k] = clampToSample(static_cast<float>(p[2 * k]) * gl * volume);
+                    o[2 * k + 1] = clampToSample(static_cast<float>(p[2 * k + 1]) * gr * volume);
+                }
+            }
+        } else {
+            const int16_t* p = s + i;
+            if (asIs) {
+                for (std::size_t k = 0; k < run; ++k) {
+                    o[2 * k] = p[k];
+                    o[2 * k + 1] = p[k];
+                }
+            } else {
+                for (std::size_t k = 0; k < run; ++k) {
+                    const auto x = static_cast<float>(p[k]);
+                    o[2 * k] = clampToSample(x * gl * volume);
+                    o[2 * k + 1] = clampToSample(x * gr * volume);
+                }
+            }
+        }
+        f += run;
+        v.position += static_cast<uint64_t>(run) << 32;
+        if (v.position >= v.end) {
+            if (!v.loop) {
+                *finished = true;
+                std::fill(out + kChannels * f, out + kChannels * frames, int16_t{0});
+                return;
+            }
+            v.position = 0;
+        }
+    }
+}
+
 void Mixer::mix(int16_t* out, std::size_t frames) {
     applyCommands();
     while (frames > 0) {
-        std::size_t n = std::min(frames, kChunkFrames);
-        float* acc = acc_.data();
-        std::fill(acc, acc + n * kChannels, 0.0f);
+        Voice* alone = nullptr;
+        std::size_t sounding = 0;
         for (Voice& v : voices_) {
-            if (v.paused) {
-                continue;
+            if (!v.paused) {
+                ++sounding;
+                alone = &v;
             }
+        }
+        if (sounding == 0) {
+            // Nothing can start before the next mix: the rest is silence.
+            std::fill(out, out + frames * kChannels, int16_t{0});
+            break;
+        }
+        std::size_t n = frames;
+        if (sounding == 1 && isUnitStep(*alone)) {
             bool finished = false;
-            mixVoice(v, acc, n, &finished);
+            mixAlone(*alone, out, n, &finished);
             if (finished) {
-                v.buffer.reset();
+                alone->buffer.reset();
+            }
+        } else {
+            n = std::min(frames, kChunkFrames);
+            float* acc = acc_.data();
+            std::fill(acc, acc + n * kChannels, 0.0f);
+            for (Voice& v : voices_) {
+                if (v.paused) {
+                    continue;
+                }
+                bool finished = false;
+                mixVoice(v, acc, n, &finished);
+                if (finished) {
+                    v.buffer.reset();
+                }
+            }
+            for (std::size_t k = 0; k < n * kChannels; ++k) {
+                out[k] = clampToSample(acc[k] * volume_);
             }
         }
         voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                      [](const Voice& v) { return !v.buffer; }),
                       voices_.end());
-        for (std::size_t k = 0; k < n * kChannels; ++k) {
-            out[k] = clampToSample(acc[k] * volume_);
-        }
         out += n * kChannels;
         frames -= n;
     }

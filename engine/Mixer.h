@@ -81,6 +81,9 @@ class Mixer {
     void applyCommands();
     void startVoice(Command& command);
     void mixVoice(Voice& voice, float* acc, std::size_t frames, bool* finished);
+    static bool isUnitStep(const Voice& voice);
+    static void mixUnitVoice(Voice& voice, float* acc, std::size_t frames, bool* finished);
+    void mixAlone(Voice& voice, int16_t* out, std::size_t frames, bool* finished) const;
 
     const int sampleRate_;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,18 @@ class SoundDecoder {
   public:
     virtual ~SoundDecoder() = default;
 
-    // Decodes a whole file into *out as 16-bit PCM at sampleRate (0 keeps the
-    // file's own rate), mono kept mono and stereo kept stereo. False with a
-    // reason in *error when the bytes are not a sound it can read.
-    virtual bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
-                        std::string* error) = 0;
+    // Decodes a whole file of `size` bytes into *out as 16-bit PCM at
+    // sampleRate (0 keeps the file's own rate), mono kept mono and stereo
+    // kept stereo. False with a reason in *error when the bytes are not a
+    // sound it can read. The bytes are only read, so callers decode straight
+    // from wherever the file was loaded.
+    virtual bool decode(const unsigned char* data, std::size_t size, int sampleRate,
+                        SoundBuffer* out, std::string* error) = 0;
+
+    bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
+                std::string* error) {
+        return decode(bytes.data(), bytes.size(), sampleRate, out, error);
+    }
 
     // The platform's decoder; defined by the backend linked into the engine.
     static std::unique_ptr<SoundDecoder> createDefault();

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Mixer.h"
+#include "engine/backends/SdlAudioLibrary.h"
 
 #include <cstdint>
 #include <cstring>
@@ -10,21 +11,26 @@ namespace engine {
 
 SdlAudioOutput::SdlAudioOutput(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 44100) {}
 
+SdlAudioOutput::SdlAudioOutput(int sampleRate, const SdlAudioLibrary& library)
+    : sampleRate_(sampleRate > 0 ? sampleRate : 44100), library_(&library) {}
+
+// A device only opens through a loaded library, so library_ is usable
+// wherever device_ is set.
 SdlAudioOutput::~SdlAudioOutput() {
     if (device_ != 0) {
-        SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        library_->CloseAudioDevice(device_);
+        library_->QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 void SdlAudioOutput::attach(Mixer* mixer) {
     // The lock keeps the callback from mixing a mixer being taken away.
     if (device_ != 0) {
-        SDL_LockAudioDevice(device_);
+        library_->LockAudioDevice(device_);
     }
     mixer_ = mixer;
     if (device_ != 0) {
-        SDL_UnlockAudioDevice(device_);
+        library_->UnlockAudioDevice(device_);
     }
 }
 
@@ -36,12 +42,20 @@ void SdlAudioOutput::sync(double /*time*/) {
 
 void SdlAudioOutput::open() {
     triedOpen_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::print("Warning: no audio device (%s); sound is off", SDL_GetError());
+    if (!library_) {
+        library_ = &SdlAudioLibrary::shared();
+    }
+    const SdlAudioLibrary& sdl = *library_;
+    if (!sdl.isLoaded()) {
+        Log::print("Warning: no audio device (%s); sound is off", sdl.getError().c_str());
+        return;
+    }
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::print("Warning: no audio device (%s); sound is off", sdl.GetError());
         return;
     }
     SDL_AudioSpec want;
-    SDL_zero(want);
+    std::memset(&want, 0, sizeof want);
     want.freq = sampleRate_;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
@@ -51,14 +65,14 @@ void SdlAudioOutput::open() {
     SDL_AudioSpec have;
     // No allowed changes: SDL converts to the device's format for us, and
     // our callback always sees the format asked for.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl.OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        Log::print("Warning: no audio device (%s); sound is off", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::print("Warning: no audio device (%s); sound is off", sdl.GetError());
+        sdl.QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     bufferFrames_ = have.samples;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl.PauseAudioDevice(device_, 0);
 }
 
 void SDLCALL SdlAudioOutput::fill(void* userdata, Uint8* stream, int length) {

@@ -4,13 +4,29 @@
 
 namespace engine {
 
-// Reads WAV files with SDL2 (PCM 8/16/24/32-bit, float, ADPCM) and converts
-// them to 16-bit at the wanted rate with SDL's audio converter. Needs no
+class SdlAudioLibrary;
+
+// Reads WAV files. Plain 16-bit PCM already at the wanted rate (what our
+// clips are) is taken as it stands by our own reader; everything else (PCM
+// 8/24/32-bit, float, ADPCM, other rates) is read and converted by SDL2's
+// loader and audio converter, the library being loaded only then. Needs no
 // SDL initialisation, so it works without an audio device.
 class SdlWavDecoder : public SoundDecoder {
   public:
-    bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
+    // Uses SdlAudioLibrary::shared() when a file needs SDL.
+    SdlWavDecoder() = default;
+    // Uses the given library, which must outlive the decoder.
+    explicit SdlWavDecoder(const SdlAudioLibrary& library) : library_(&library) {}
+
+    using SoundDecoder::decode;
+    bool decode(const unsigned char* data, std::size_t size, int sampleRate, SoundBuffer* out,
                 std::string* error) override;
+
+  private:
+    bool decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data, std::size_t size,
+                       int sampleRate, SoundBuffer* out, std::string* error);
+
+    const SdlAudioLibrary* library_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -176,6 +177,111 @@ TEST(Mixer, StopAllEndsEveryVoice) {
     auto out = mix(m, 1);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(m.getVoiceCount(), 0u);
+}
+
+// Deterministic noise, so a sample read from the wrong frame or channel shows.
+std::vector<int16_t> noise(size_t count, uint32_t seed) {
+    std::vector<int16_t> s;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        s.push_back(static_cast<int16_t>(seed >> 16));
+    }
+    return s;
+}
+
+int16_t expectedSample(float value) {
+    return static_cast<int16_t>(std::clamp(std::lrint(value), -32768L, 32767L));
+}
+
+struct UnitStepCase {
+    const char* what;
+    int channels;
+    int frames;  // of the buffer
+    bool loop;
+    float gain;
+    float pan;
+    float volume;
+    // A second voice alongside: none, one of zeros at the same rate, or one
+    // of zeros at another pitch (which takes the interpolating path).
+    enum Companion { None, Silent, SilentPitched } companion;
+};
+
+// A voice at the output's rate and pitch 1 is read sample for sample; the
+// result must be what the interpolating mix gives at a whole-frame position:
+// round(sample * gain * volume), clamped, and nothing after a one-shot ends.
+TEST(Mixer, UnitStepVoicesGiveTheExactSamples) {
+    const UnitStepCase cases[] = {
+        {"mono as is", 1, 3000, false, 1.0f, 0.0f, 1.0f, UnitStepCase::None},
+        {"stereo as is", 2, 3000, false, 1.0f, 0.0f, 1.0f, UnitStepCase::None},
+        {"mono at a lower volume", 1, 1000, false, 1.0f, 0.0f, 0.5f, UnitStepCase::None},
+        {"mono gain and pan", 1, 1500, false, 0.7f, -0.3f, 1.0f, UnitStepCase::None},
+        {"stereo gain, pan, volume", 2, 1500, false, 1.3f, 0.4f, 0.6f, UnitStepCase::None},
+        {"mono loud saturates", 1, 800, false, 3.0f, 0.0f, 1.0f, UnitStepCase::None},
+        {"mono loop across chunks", 1, 700, true, 1.0f, 0.0f, 1.0f, UnitStepCase::None},
+        {"stereo loop with gain", 2, 333, true, 0.5f, 0.0f, 0.9f, UnitStepCase::None},
+        {"mono with a silent voice", 1, 3000, false, 0.7f, 0.2f, 0.8f, UnitStepCase::Silent},
+        {"stereo with a silent voice", 2, 2100, true, 1.0f, 0.0f, 1.0f, UnitStepCase::Silent},
+        {"mono with a pitched voice", 1, 1200, false, 1.0f, 0.0f, 1.0f,
+         UnitStepCase::SilentPitched},
+        {"stereo with a pitched voice", 2, 900, true, 0.8f, -1.0f, 1.0f,
+         UnitStepCase::SilentPitched},
+    };
+    const size_t mixed = 2600;  // more than two internal chunks
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto samples = noise(static_cast<size_t>(c.frames * c.channels), 7u + c.frames);
+        Mixer m(44100);
+        m.setVolume(c.volume);
+        m.play(1, makeBuffer(samples, c.channels), c.loop, 1.0f, c.pan, c.gain);
+        if (c.companion != UnitStepCase::None) {
+            const float pitch = c.companion == UnitStepCase::Silent ? 1.0f : 1.37f;
+            m.play(2, constant(0, 5000), false, pitch, 0.0f, 1.0f);
+        }
+        // Uneven pulls, so the runs start and end at odd places.
+        std::vector<int16_t> out;
+        for (size_t pulled = 0; pulled < mixed;) {
+            const size_t n = std::min<size_t>(mixed - pulled, 1 + (pulled * 7) % 1500);
+            auto part = mix(m, n);
+            out.insert(out.end(), part.begin(), part.end());
+            pulled += n;
+        }
+        const float gl = c.gain * (c.pan > 0.0f ? 1.0f - c.pan : 1.0f);
+        const float gr = c.gain * (c.pan < 0.0f ? 1.0f + c.pan : 1.0f);
+        for (size_t k = 0; k < mixed; ++k) {
+            int16_t left = 0;
+            int16_t right = 0;
+            if (c.loop || k < static_cast<size_t>(c.frames)) {
+                const size_t i = k % static_cast<size_t>(c.frames);
+                const float l = samples[i * c.channels];
+                const float r = samples[i * c.channels + (c.channels - 1)];
+                left = expectedSample(l * gl * c.volume);
+                right = expectedSample(r * gr * c.volume);
+            }
+            ASSERT_EQ(out[2 * k], left) << "frame " << k;
+            ASSERT_EQ(out[2 * k + 1], right) << "frame " << k;
+        }
+    }
+}
+
+TEST(Mixer, SilenceOverwritesEverySample) {
+    Mixer idle(44100);
+    auto out = mix(idle, 2500);  // prefilled with -1
+    for (size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << k;
+
+    Mixer paused(44100);
+    paused.play(1, constant(5000, 4000), false, 1.0f, 0.0f, 1.0f);
+    paused.play(2, constant(5000, 4000), false, 0.5f, 0.0f, 1.0f);
+    mix(paused, 10);
+    paused.pauseAll();
+    out = mix(paused, 2500);
+    for (size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], 0) << k;
+    EXPECT_EQ(paused.getVoiceCount(), 2u);
+
+    Mixer ending(44100);
+    ending.play(1, constant(5000, 100), false, 1.0f, 0.0f, 1.0f);
+    out = mix(ending, 2500);
+    for (size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], k < 200 ? 5000 : 0) << k;
+    EXPECT_EQ(ending.getVoiceCount(), 0u);
 }
 
 TEST(Mixer, CommandsFromAnotherThreadAreNeitherLostNorTorn) {

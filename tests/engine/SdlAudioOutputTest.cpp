@@ -5,6 +5,7 @@
 #include "engine/LogCapture.h"
 #include "engine/Mixer.h"
 #include "engine/SoundBuffer.h"
+#include "engine/backends/SdlAudioLibrary.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 
@@ -114,6 +115,25 @@ TEST_F(SdlAudioOutputTest, WithoutADeviceOneWarningAndSilence) {
     EXPECT_FALSE(out->isOpen());
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("no audio device"), std::string::npos) << log.lines()[0];
+}
+
+// Without SDL the device stays closed with one warning naming the library;
+// the engine goes on playing (ids, voices) into silence.
+TEST_F(SdlAudioOutputTest, WithoutSdlOneWarningNamingTheLibraryAndSilence) {
+    const engine::SdlAudioLibrary missing("libvocalino-no-such-sdl.so.0");
+    AudioEngine::getInstance().setOutput(std::make_unique<SdlAudioOutput>(44100, missing));
+    auto* out = static_cast<SdlAudioOutput*>(AudioEngine::getInstance().getOutput());
+    engine::LogCapture log;
+    EXPECT_NE(AudioEngine::getInstance().playEffect("key.wav"), 0u);
+    EXPECT_NE(AudioEngine::getInstance().playEffect("key.wav", true), 0u);
+    AudioEngine::getInstance().stopAllEffects();
+    EXPECT_FALSE(out->isOpen());
+    EXPECT_EQ(out->getBufferFrames(), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("no audio device"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("libvocalino-no-such-sdl.so.0"), std::string::npos)
+        << log.lines()[0];
+    AudioEngine::getInstance().setOutput(nullptr);
 }
 
 }  // namespace

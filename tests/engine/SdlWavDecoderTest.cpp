@@ -1,6 +1,7 @@
 #include "engine/backends/SdlWavDecoder.h"
 
 #include "engine/SoundBuffer.h"
+#include "engine/backends/SdlAudioLibrary.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,63 @@ TEST(SdlWavDecoder, IsTheEnginesDefault) {
     EXPECT_EQ(buffer.getFrameCount(), 50u);
     EXPECT_EQ(buffer.getSamples().front(), -1234);
     EXPECT_EQ(buffer.getSamples().back(), -1234);
+}
+
+// Plain 16-bit PCM at the asked rate is taken sample for sample, whatever
+// else the file holds around its data.
+TEST(SdlWavDecoder, SixteenBitPcmAtTheWantedRateKeepsEverySample) {
+    std::vector<double> values;
+    for (int i = 0; i < 300; ++i) values.push_back(std::sin(i * 0.37) * 0.9);
+    const std::pair<int, int> layouts[] = {{1, 44100}, {2, 44100}, {1, 22050}, {2, 48000}};
+    engine::SdlWavDecoder decoder;
+    for (const auto& [channels, rate] : layouts) {
+        SCOPED_TRACE(testing::Message() << channels << " channels at " << rate);
+        const std::string file = TestWav::encode(16, channels, rate, values);
+        std::vector<int16_t> expected;
+        for (double v : values) expected.push_back(static_cast<int16_t>(std::lround(v * 32767)));
+        for (int asked : {rate, 0}) {
+            engine::SoundBuffer buffer;
+            std::string error;
+            ASSERT_TRUE(decoder.decode(bytesOf(file), asked, &buffer, &error)) << error;
+            EXPECT_EQ(buffer.getSampleRate(), rate);
+            EXPECT_EQ(buffer.getChannelCount(), channels);
+            EXPECT_EQ(buffer.getSamples(), expected);
+        }
+    }
+}
+
+// With no SDL to be had, plain 16-bit clips still decode; anything that
+// needs SDL's converter is refused with a reason naming the library, and a
+// damaged file still says what is wrong with it.
+TEST(SdlWavDecoder, WithoutSdlPlainClipsStillDecodeAndTheRestSayWhy) {
+    const engine::SdlAudioLibrary missing("libvocalino-no-such-sdl.so.0");
+    ASSERT_FALSE(missing.isLoaded());
+    engine::SdlWavDecoder decoder(missing);
+
+    engine::SoundBuffer plain;
+    std::string error;
+    ASSERT_TRUE(decoder.decode(bytesOf(TestWav::constant16(2, 44100, 40, 777)), 44100, &plain,
+                               &error))
+        << error;
+    EXPECT_EQ(plain.getSamples(), std::vector<int16_t>(80, 777));
+
+    const std::string good = TestWav::constant16(1, 44100, 100, 1000);
+    const std::pair<const char*, std::string> needSdl[] = {
+        {"8-bit", TestWav::encode(8, 1, 44100, {0.5, -0.5})},
+        {"another rate", TestWav::constant16(1, 22050, 10, 5)},
+        {"unknown format tag", TestWav::unknownFormat()},
+    };
+    for (const auto& [what, bytes] : needSdl) {
+        engine::SoundBuffer buffer;
+        EXPECT_FALSE(decoder.decode(bytesOf(bytes), 44100, &buffer, &error)) << what;
+        EXPECT_NE(error.find("libvocalino-no-such-sdl.so.0"), std::string::npos) << error;
+        EXPECT_TRUE(buffer.isEmpty()) << what;
+    }
+
+    engine::SoundBuffer buffer;
+    EXPECT_FALSE(decoder.decode(bytesOf(good.substr(0, 30)), 44100, &buffer, &error));
+    EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+    EXPECT_NE(error.find("libvocalino-no-such-sdl.so.0"), std::string::npos) << error;
 }
 
 }  // namespace

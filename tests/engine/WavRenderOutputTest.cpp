@@ -7,10 +7,12 @@
 #include "engine/LogCapture.h"
 #include "engine/Mixer.h"
 #include "engine/SoundBuffer.h"
+#include "engine/backends/SdlAudioLibrary.h"
 #include "engine/backends/SdlWavDecoder.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -267,6 +269,55 @@ TEST_F(WavRenderOutputTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLost) 
     EXPECT_EQ(out.getFrameCount(), 441u);
     ASSERT_TRUE(out.writeFile(good));
     EXPECT_EQ(readFile(good), goodBytes);
+}
+
+// A loop mixed for longer than the room reserved up front (a minute) comes
+// out sample for sample, across every block and every growth of the result.
+TEST_F(WavRenderOutputTest, ALongRenderIsExactAcrossBlocksAndGrowth) {
+    const int rate = 1000;  // a minute and a quarter in few samples
+    std::vector<int16_t> loop;
+    for (int i = 0; i < 777; ++i) loop.push_back(static_cast<int16_t>((i * 97) % 20000 - 10000));
+    auto buffer = std::make_shared<engine::SoundBuffer>();
+    ASSERT_TRUE(buffer->loadFromSamples(loop, 1, rate));
+    engine::Mixer mixer(rate);
+    WavRenderOutput out(rate);
+    out.attach(&mixer);
+    mixer.play(1, buffer, true, 1.0f, 0.0f, 1.0f);
+    for (double t = 0.25; t <= 75.0; t += 0.25) out.renderUntil(t);
+    const auto& s = out.getSamples();
+    ASSERT_EQ(out.getFrameCount(), 75u * rate);
+    for (size_t k = 0; k < out.getFrameCount(); ++k) {
+        ASSERT_EQ(s[2 * k], loop[k % loop.size()]) << "frame " << k;
+        ASSERT_EQ(s[2 * k + 1], loop[k % loop.size()]) << "frame " << k;
+    }
+    out.attach(nullptr);  // silence from here
+    out.renderUntil(76.0);
+    ASSERT_EQ(out.getFrameCount(), 76u * rate);
+    for (size_t k = 75u * rate; k < out.getFrameCount(); ++k) ASSERT_EQ(s[2 * k], 0) << k;
+}
+
+// Rendering clips to a file and reading the file back needs no SDL, so a
+// program that only renders never loads it and the libraries it stands on.
+TEST_F(WavRenderOutputTest, RenderingAndReadingBackNeverLoadSdl) {
+    auto loaded = [] {
+        void* handle = ::dlopen(engine::SdlAudioLibrary::kFileName, RTLD_NOW | RTLD_NOLOAD);
+        if (handle) ::dlclose(handle);
+        return handle != nullptr;
+    };
+    if (loaded()) {
+        GTEST_SKIP() << "SDL is linked into this test program (linked without --as-needed)";
+    }
+    auto* out = renderTo(44100);
+    engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+    playAfterFrames(loop, {1, 4});
+    const std::string path = folder.path() + "/phrase.wav";
+    ASSERT_TRUE(out->finish(path));
+    auto decoder = engine::SoundDecoder::createDefault();
+    engine::SoundBuffer back;
+    std::string error;
+    ASSERT_TRUE(decoder->decode(readFile(path), 0, &back, &error)) << error;
+    EXPECT_EQ(back.getSamples(), out->getSamples());
+    EXPECT_FALSE(loaded());
 }
 
 }  // namespace
