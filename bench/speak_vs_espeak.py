@@ -4,10 +4,10 @@ speaking the same number in words, side by side, and prints the ratios.
 
     bench/speak_vs_espeak.py [BUILD_DIR] [--runs N]
 
-Needs espeak-ng (Debian package espeak-ng); the project itself does not.
+Needs espeak-ng (Debian package espeak-ng) and, for exact memory figures,
+GNU time (package time); the project itself needs neither.
 """
 import os
-import resource
 import shutil
 import subprocess
 import sys
@@ -19,25 +19,42 @@ WORDS = ("nine hundred and eighty seven billion, six hundred and fifty four mill
          "three hundred and twenty one thousand and twelve point five")
 
 
+GNU_TIME = "/usr/bin/time"
+
+
+def peak_kb_of(cmd, env):
+    """Peak resident memory of one run, through GNU time when it is there.
+
+    A forked Python child carries Python's own pages until it execs, and the
+    kernel counts them in the child's peak, so wait4 alone cannot go below
+    about 10 MiB; GNU time forks from a small process instead."""
+    if os.access(GNU_TIME, os.X_OK):
+        with tempfile.NamedTemporaryFile("r") as out:
+            subprocess.run([GNU_TIME, "-f", "%M", "-o", out.name] + cmd, env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+            return int(out.read().strip().splitlines()[-1])
+    pid = os.fork()
+    if pid == 0:
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, 1)
+        os.dup2(devnull, 2)
+        os.execvpe(cmd[0], cmd, env)
+    _, _, usage = os.wait4(pid, 0)
+    return usage.ru_maxrss
+
+
 def measure(cmd, runs, env=None):
-    """Best wall time over the runs and the peak resident memory of one run."""
+    """Best wall time over the runs and the peak resident memory of a run."""
+    env = env or dict(os.environ)
     best = float("inf")
-    peak_kb = 0
     for _ in range(runs):
         start = time.perf_counter()
-        pid = os.fork()
-        if pid == 0:
-            devnull = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(devnull, 1)
-            os.dup2(devnull, 2)
-            os.execvpe(cmd[0], cmd, env or os.environ)
-        _, status, usage = os.wait4(pid, 0)
+        done = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         elapsed = time.perf_counter() - start
-        if os.waitstatus_to_exitcode(status) != 0:
+        if done.returncode != 0:
             sys.exit("failed: " + " ".join(cmd))
         best = min(best, elapsed)
-        peak_kb = max(peak_kb, usage.ru_maxrss)
-    return best, peak_kb
+    return best, peak_kb_of(cmd, env)
 
 
 def main():
