@@ -51,6 +51,12 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             noJava = true;
         } else if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a == "--json") {
+            json = true;
+        } else if (a == "--play") {
+            play = true;
         } else {
             rest.push_back(a);
         }

@@ -15,6 +15,9 @@ struct CommandOptions {
     int frameHeight = 960;
     bool noJava = false;           // --no-java
     bool help = false;             // --help / -h
+    bool verbose = false;          // --verbose: diagnostics on stderr
+    bool json = false;             // --json (keys, speak)
+    bool play = false;             // --play (keys, speak)
     std::vector<std::string> rest;
 
     // Takes the common options out of args; command-specific flags are left

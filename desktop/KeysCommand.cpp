@@ -92,7 +92,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
     if (int status = options.parseForCommand("keys", help(), args); status >= 0) return status;
     std::string error;
-    bool json = false, play = false, verbose = false;
+    const bool json = options.json, play = options.play;
     int voice = -1;
     int sound = -1;
     std::vector<std::string> tokens;
@@ -101,12 +101,6 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         if (a == "--") {
             tokens.insert(tokens.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
             break;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--play") {
-            play = true;
-        } else if (a == "--verbose") {
-            verbose = true;
         } else if (a == "--voice" || a == "--sound") {
             std::string v;
             if (!options.takeValue("keys", &i, &v)) return 2;
@@ -138,7 +132,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         return 2;
     }
 
-    HostSetup::quietLog(verbose);
+    HostSetup::quietLog(options.verbose);
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
         return 2;

@@ -86,7 +86,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
     if (int status = options.parseForCommand("speak", help(), args); status >= 0) return status;
     std::string error;
-    bool json = false, play = false, verbose = false;
+    const bool json = options.json, play = options.play;
     int voice = -1;
     std::string wavPath;
     std::vector<std::string> numbers;
@@ -96,12 +96,6 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         if (a == "--") {
             numbers.insert(numbers.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
             break;
-        } else if (a == "--json") {
-            json = true;
-        } else if (a == "--play") {
-            play = true;
-        } else if (a == "--verbose") {
-            verbose = true;
         } else if (a == "--voice" || a == "--wav") {
             std::string v;
             if (!options.takeValue("speak", &i, &v)) return 2;
@@ -134,7 +128,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         kinds.push_back(kind);
     }
 
-    HostSetup::quietLog(verbose);
+    HostSetup::quietLog(options.verbose);
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;

@@ -125,18 +125,20 @@ int TermCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
     if (int status = options.parseForCommand("term", help(), args); status >= 0) return status;
     std::string error;
-    bool plain = false, verbose = false;
+    bool plain = false;
+    if (options.json || options.play) {
+        std::fprintf(stderr, "vocalino term: --json and --play belong to keys and speak\n%s", help());
+        return 2;
+    }
     for (const auto& a : options.rest) {
         if (a == "--plain") {
             plain = true;
-        } else if (a == "--verbose") {
-            verbose = true;
         } else {
             std::fprintf(stderr, "vocalino term: unknown argument %s\n%s", a.c_str(), help());
             return 2;
         }
     }
-    HostSetup::quietLog(verbose);
+    HostSetup::quietLog(options.verbose);
     if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
         std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
         return 2;
