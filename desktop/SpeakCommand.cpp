@@ -26,11 +26,10 @@ const char* kEndEvent = "KpCCSoundNumberEventPlayEnd";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string refusalReason(const std::string& text, SpeakCommand::NumberText kind) {
+const char* refusalReason(SpeakCommand::NumberText kind) {
     if (kind == SpeakCommand::NumberText::Exponent) {
         return "numbers in exponent form are not read aloud";
     }
-    (void)text;
     return "too large to read aloud (the voice reads up to 999,999,999,999)";
 }
 
@@ -169,7 +168,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             if (json) {
                 std::printf("{\"number\": %s, \"refused\": true}\n", JsonText::quote(text).c_str());
             } else {
-                std::printf("refused %s: %s\n", text.c_str(), refusalReason(text, kinds[k]).c_str());
+                std::printf("refused %s: %s\n", text.c_str(), refusalReason(kinds[k]));
             }
             continue;
         }
