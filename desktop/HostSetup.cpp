@@ -63,6 +63,7 @@ const char* HostSetup::voiceName(int language) {
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
     auto& files = engine::FileUtils::getInstance();
+    files.setFolderListingCache(true);  // the resources do not change while the program runs
     if (!options.resources.empty()) {
         if (!isDirectory(options.resources)) {
             *error = "resource folder \"" + options.resources + "\" does not exist";

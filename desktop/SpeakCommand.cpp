@@ -146,6 +146,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     engine::WavRenderOutput* render = nullptr;
     if (!wavPath.empty()) {
         auto out = std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime());
+        // Written as it renders: memory stays flat however many numbers.
+        out->streamTo(wavPath);
         render = out.get();
         engine::AudioEngine::getInstance().setOutput(std::move(out));
     } else if (play) {

@@ -1,5 +1,6 @@
 #include "engine/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,9 +92,49 @@ const std::string& FileUtils::getResourceRoot() {
 void FileUtils::setResourceRoot(const std::string& root) {
     root_ = root;
     rootKnown_ = true;
+    listings_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    listings_.clear();
+}
+
+void FileUtils::setFolderListingCache(bool on) {
+    listingCache_ = on;
+    listings_.clear();
+}
+
+const FileUtils::Listing& FileUtils::listingOf(const std::string& folder) {
+    auto found = listings_.find(folder);
+    if (found != listings_.end()) return found->second;
+    Listing& listing = listings_[folder];
+    // A folder that cannot be listed holds nothing, as stat would say.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return listing;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // Links count as what they point at, as with stat.
+            struct stat st;
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) listing.insert(entry->d_name);
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+bool FileUtils::isRegularFileCached(const std::string& path) {
+    if (!listingCache_) return isRegularFile(path);
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return listingOf(std::string()).count(path) > 0;
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    return listingOf(folder).count(path.substr(slash + 1)) > 0;
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    listings_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
@@ -113,10 +154,10 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
     } else {
         for (const auto& folder : searchPaths_) {
             std::string candidate = joinPath(resolveFolder(folder), filename);
-            if (isRegularFile(candidate)) return candidate;
+            if (isRegularFileCached(candidate)) return candidate;
         }
         std::string candidate = joinPath(getResourceRoot(), filename);
-        if (!getResourceRoot().empty() && isRegularFile(candidate)) return candidate;
+        if (!getResourceRoot().empty() && isRegularFileCached(candidate)) return candidate;
     }
     if (popupNotify_) {
         Log::print("fullPathForFilename: No file found at %s. Possible missing file.",
@@ -185,6 +226,8 @@ void FileUtils::reset() {
     rootKnown_ = false;
     searchPaths_.clear();
     popupNotify_ = true;
+    listingCache_ = false;
+    listings_.clear();
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -29,7 +31,7 @@ public:
     // The folder of the running program ("" when it cannot be told).
     static std::string getProgramFolder();
 
-    void setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+    void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void addSearchPath(const std::string& path, bool front = false);
 
@@ -45,6 +47,15 @@ public:
     std::string getStringFromFile(const std::string& filename);
     std::vector<unsigned char> getDataFromFile(const std::string& filename);
 
+    // When on, each folder a relative name is looked up in is listed once
+    // (its regular files) and lookups answer from the listings instead of
+    // asking the file system every time: for a program whose resources do
+    // not change while it runs. Off by default. The listings are dropped
+    // when the root or the search paths change, or the cache is switched
+    // off. Absolute names are always asked for afresh.
+    void setFolderListingCache(bool on);
+    bool isFolderListingCache() const { return listingCache_; }
+
     // When on, a failed lookup logs one line naming the file.
     void setPopupNotify(bool on) { popupNotify_ = on; }
     bool isPopupNotify() const { return popupNotify_; }
@@ -58,11 +69,19 @@ public:
 private:
     FileUtils() = default;
     std::string resolveFolder(const std::string& folder);
+    // Whether `path` names a regular file, from the listing of its folder
+    // when the cache is on.
+    bool isRegularFileCached(const std::string& path);
+
+    using Listing = std::unordered_set<std::string>;
+    const Listing& listingOf(const std::string& folder);
 
     std::string root_;
     bool rootKnown_ = false;
     std::vector<std::string> searchPaths_;
     bool popupNotify_ = true;
+    bool listingCache_ = false;
+    std::unordered_map<std::string, Listing> listings_;
 };
 
 }  // namespace engine

@@ -196,6 +196,114 @@ TEST_F(FileUtilsTest, RelativeSearchFoldersFollowTheResourceRoot) {
     EXPECT_EQ(files.getStringFromFile("x.txt"), "from the other root");
 }
 
+// With the listing cache on, every lookup answers as the file system does:
+// the same found paths (first folder wins, the root last, names with
+// folders in them, links to files), the same misses with the same notice,
+// absolute names as they are.
+TEST_F(FileUtilsTest, TheListingCacheAnswersAsTheFileSystemDoes) {
+    tmp.write("root/a/sub/deep.txt", "deep");
+    ASSERT_EQ(::symlink((root + "/b/x.txt").c_str(), (root + "/a/link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/a/dir").c_str(), (root + "/a/link-to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/gone").c_str(), (root + "/a/dangling").c_str()), 0);
+    const std::string absB = tmp.path() + "/root/b";
+    const std::vector<std::vector<std::string>> pathLists = {
+        {"a", "b"}, {"b", "a"}, {"b/", "a"}, {absB, "a"}, {"nowhere", "a"}, {}, {"a/sub", "a"}};
+    const std::vector<std::string> names = {
+        "x.txt",    "only-a.txt", "top.txt",      "a/x.txt",      "sub/deep.txt", "deep.txt",
+        "link.txt", "dir",        "link-to-dir",  "dangling",     "missing.txt",  "a/../b/x.txt",
+        "./x.txt",  "x.txt/",     "a",            ".",            "..",
+        tmp.path() + "/elsewhere/abs.txt", tmp.path() + "/nothing/x.txt"};
+    for (const auto& paths : pathLists) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(testing::Message() << "\"" << name << "\" along " << paths.size()
+                                            << " folders, the first \""
+                                            << (paths.empty() ? "" : paths[0]) << "\"");
+            files.setFolderListingCache(false);
+            files.setSearchPaths(paths);
+            engine::LogCapture plainLog;
+            const std::string plain = files.fullPathForFilename(name);
+            const bool plainExists = files.isFileExist(name);
+
+            files.setFolderListingCache(true);
+            EXPECT_TRUE(files.isFolderListingCache());
+            engine::LogCapture cachedLog;
+            // Twice: once filling the listings, once from them.
+            for (int round = 0; round < 2; ++round) {
+                EXPECT_EQ(files.fullPathForFilename(name), plain) << "round " << round;
+                EXPECT_EQ(files.isFileExist(name), plainExists) << "round " << round;
+            }
+            ASSERT_EQ(cachedLog.lines().size(), 2 * plainLog.lines().size());
+            for (const auto& line : cachedLog.lines()) {
+                EXPECT_EQ(line, plainLog.lines().front());
+            }
+        }
+    }
+    // Not every answer above was a miss.
+    files.setSearchPaths({"a", "b"});
+    EXPECT_EQ(files.fullPathForFilename("link.txt"), root + "/a/link.txt");
+    EXPECT_EQ(files.getStringFromFile("sub/deep.txt"), "deep");
+    EXPECT_EQ(files.fullPathForFilename("dangling"), "");
+}
+
+// Files appear and vanish only for lookups after a change of root or search
+// paths (or of the cache switch): the listings are taken again then.
+TEST_F(FileUtilsTest, TheListingCacheIsTakenAgainWhenThePathsChange) {
+    struct Change {
+        const char* what;
+        void (*apply)(FileUtils&, const std::string& root);
+    };
+    const Change changes[] = {
+        {"the same search paths set again", [](FileUtils& f, const std::string&) { f.setSearchPaths({"a", "b"}); }},
+        {"a search path added", [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere"); }},
+        {"a search path added in front", [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere", true); }},
+        {"the root set again", [](FileUtils& f, const std::string& r) { f.setResourceRoot(r); }},
+        {"the cache switched off and on", [](FileUtils& f, const std::string&) {
+             f.setFolderListingCache(false);
+             f.setFolderListingCache(true);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        files.setSearchPaths({"a", "b"});
+        files.setFolderListingCache(true);
+        files.setPopupNotify(false);
+        EXPECT_EQ(files.fullPathForFilename("new.txt"), "");
+        EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "/a/x.txt");
+
+        tmp.write("root/b/new.txt", "new");
+        fs::remove(root + "/a/x.txt");
+        // Until a change, the listings stand.
+        EXPECT_EQ(files.fullPathForFilename("new.txt"), "");
+        EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "/a/x.txt");
+
+        change.apply(files, root);
+        EXPECT_TRUE(files.isFolderListingCache());
+        EXPECT_EQ(files.fullPathForFilename("new.txt"), root + "/b/new.txt");
+        EXPECT_EQ(files.fullPathForFilename("x.txt"), root + "/b/x.txt");
+
+        fs::remove(root + "/b/new.txt");
+        tmp.write("root/a/x.txt", "from a");
+    }
+    // A new root: its folders are listed, not the old root's.
+    files.setSearchPaths({"a"});
+    EXPECT_EQ(files.getStringFromFile("x.txt"), "from a");
+    tmp.write("other/a/x.txt", "from the other root");
+    files.setResourceRoot(tmp.path() + "/other");
+    EXPECT_EQ(files.getStringFromFile("x.txt"), "from the other root");
+}
+
+TEST_F(FileUtilsTest, TheListingCacheIsOffByDefaultAndAfterReset) {
+    EXPECT_FALSE(files.isFolderListingCache());
+    files.setSearchPaths({"a"});
+    EXPECT_EQ(files.fullPathForFilename("new.txt"), "");
+    tmp.write("root/a/new.txt", "new");
+    EXPECT_EQ(files.fullPathForFilename("new.txt"), root + "/a/new.txt");  // asked afresh
+
+    files.setFolderListingCache(true);
+    files.reset();
+    EXPECT_FALSE(files.isFolderListingCache());
+}
+
 // Root discovery, one input at a time.
 class FileUtilsRoot : public ::testing::Test {
 protected:

@@ -321,3 +321,168 @@ TEST_F(WavRenderOutputTest, RenderingAndReadingBackNeverLoadSdl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same calls, rendered once in memory and once streamed, give the same
+// file byte for byte: short and long renders (past the stream's buffer and
+// its allocation steps), a stream started before and after the first frames.
+struct StreamCase {
+    const char* name;
+    int rate;
+    std::vector<int> gaps;  // frames before each play
+    double silenceAfter;    // seconds rendered after the last play
+    bool streamFirst;       // streamTo before anything is rendered
+};
+
+class WavRenderStreamTest : public WavRenderOutputTest {
+  protected:
+    // Renders the case through the engine, streamed or not; the file's bytes.
+    std::vector<unsigned char> renderCase(const StreamCase& c, bool stream, const std::string& path) {
+        AudioEngine::getInstance().reset();
+        engine::Director::getInstance().reset();
+        auto* out = renderTo(c.rate);
+        engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+        if (stream && c.streamFirst) {
+            EXPECT_TRUE(out->streamTo(path));
+        }
+        loop.stepFrames(2);
+        if (stream && !c.streamFirst) {
+            EXPECT_TRUE(out->streamTo(path));
+        }
+        if (stream) {
+            EXPECT_TRUE(out->isStreaming());
+        }
+        std::vector<double> times = playAfterFrames(loop, c.gaps);
+        out->renderUntil(engine::Director::getInstance().getTotalTime() + c.silenceAfter);
+        AudioEngine::getInstance().playEffect("clip.wav", false, 0.8f, -0.4f, 0.6f);
+        const std::size_t framesBefore = out->getFrameCount();
+        EXPECT_TRUE(out->finish(path));
+        EXPECT_GT(out->getFrameCount(), framesBefore);
+        if (stream) {
+            // Nothing kept, nothing left beside the file.
+            EXPECT_TRUE(out->getSamples().empty());
+            EXPECT_FALSE(out->isStreaming());
+            EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        }
+        const auto bytes = readFile(path);
+        EXPECT_EQ(bytes.size(), 44 + out->getFrameCount() * 4);
+        return bytes;
+    }
+};
+
+TEST_F(WavRenderStreamTest, AStreamedFileIsTheFileRenderedInMemory) {
+    const StreamCase cases[] = {
+        {"short, streamed from the start", 44100, {0, 3, 1}, 0.0, true},
+        {"short, streamed after two frames", 22050, {1, 7}, 0.0, false},
+        {"nothing but the last clip", 48000, {}, 0.0, true},
+        {"past the buffer and two allocation steps", 44100, {1, 40}, 20.0, false},
+        {"long, from the start", 48000, {5}, 12.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto inMemory = renderCase(c, false, folder.path() + "/memory.wav");
+        const auto streamed = renderCase(c, true, folder.path() + "/streamed.wav");
+        ASSERT_GT(inMemory.size(), 44u);
+        EXPECT_EQ(streamed.size(), inMemory.size());
+        EXPECT_TRUE(streamed == inMemory);
+        EXPECT_EQ(u32(streamed, 4), streamed.size() - 8);
+        EXPECT_EQ(u32(streamed, 40), streamed.size() - 44);
+    }
+}
+
+// Until finish, a file already at the path stays as it was; after it, the
+// file is the new render. The same with the output dropped unfinished:
+// the old file stays and nothing is left beside it.
+TEST_F(WavRenderStreamTest, AnExistingFileIsReplacedOnlyWhole) {
+    const std::string path = folder.path() + "/phrase.wav";
+    folder.write("phrase.wav", "the old file");
+    for (bool finishIt : {false, true}) {
+        SCOPED_TRACE(finishIt ? "finished" : "dropped unfinished");
+        {
+            auto* out = renderTo(44100);
+            ASSERT_TRUE(out->streamTo(path));
+            engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
+            playAfterFrames(loop, {1, 30});
+            out->renderUntil(engine::Director::getInstance().getTotalTime() + 2.0);
+            const auto old = readFile(path);
+            EXPECT_EQ(std::string(old.begin(), old.end()), "the old file");
+            if (finishIt) {
+                ASSERT_TRUE(out->finish(path));
+                const auto now = readFile(path);
+                EXPECT_EQ(now.size(), 44 + out->getFrameCount() * 4);
+                EXPECT_EQ(std::string(now.begin(), now.begin() + 4), "RIFF");
+            }
+            AudioEngine::getInstance().reset();  // drops the output
+        }
+        engine::Director::getInstance().reset();
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        const auto after = readFile(path);
+        EXPECT_EQ(std::string(after.begin(), after.end()) == "the old file", !finishIt);
+    }
+}
+
+// A path that cannot be written: one warning naming it, nothing left behind,
+// an existing folder untouched, and the samples of a stream that never
+// started all kept in memory.
+TEST_F(WavRenderStreamTest, AStreamThatCannotBeWrittenIsReportedOnceAndLeavesNothing) {
+    folder.makeFolder("a_folder");
+    struct Case {
+        std::string path;
+        bool opens;  // the file beside it can be made; the rename fails
+    };
+    const Case cases[] = {{folder.path() + "/no/such/folder/x.wav", false},
+                          {folder.path() + "/a_folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        WavRenderOutput out(44100);
+        out.renderUntil(0.01);
+        engine::LogCapture log;
+        EXPECT_EQ(out.streamTo(c.path), c.opens);
+        out.renderUntil(0.02);
+        EXPECT_FALSE(out.finish(c.path));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("\"" + c.path + "\""), std::string::npos) << log.lines()[0];
+        EXPECT_FALSE(out.finish(c.path));  // and no second line on asking again
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(c.path + ".part"));
+        EXPECT_FALSE(out.isStreaming());
+        EXPECT_EQ(out.getFrameCount(), 882u);
+        if (!c.opens) {
+            EXPECT_FALSE(std::filesystem::exists(c.path));
+            EXPECT_EQ(out.getSamples().size(), 2u * 882);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a_folder"));
+}
+
+// A stream goes to one file: a second stream, or finishing under another
+// name, is refused with a line naming both, and the stream goes on.
+TEST_F(WavRenderStreamTest, AStreamGoesToOneFile) {
+    const std::string path = folder.path() + "/one.wav";
+    const std::string other = folder.path() + "/other.wav";
+    WavRenderOutput out(8000);
+    ASSERT_TRUE(out.streamTo(path));
+    out.renderUntil(0.5);
+    const struct {
+        const char* what;
+        bool (*call)(WavRenderOutput&, const std::string&);
+    } refusals[] = {
+        {"a second stream", [](WavRenderOutput& o, const std::string& p) { return o.streamTo(p); }},
+        {"finish elsewhere", [](WavRenderOutput& o, const std::string& p) { return o.finish(p); }},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.what);
+        engine::LogCapture log;
+        EXPECT_FALSE(r.call(out, other));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(other), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(path), std::string::npos) << log.lines()[0];
+        EXPECT_TRUE(out.isStreaming());
+        EXPECT_FALSE(std::filesystem::exists(other));
+    }
+    ASSERT_TRUE(out.finish(path));
+    EXPECT_EQ(readFile(path).size(), 44u + 4000 * 4);
+}
+
+}  // namespace
