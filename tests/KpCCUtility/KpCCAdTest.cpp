@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -147,7 +148,25 @@ INSTANTIATE_TEST_SUITE_P(Frames, KpCCAdSizeTest,
                                       {728, 90},
                                       {727 / 4.0f, 89 / 4.0f},
                                       kFirstTier,
-                                      "AD (android), [adFrameSize=728x90, adCCSize=182x22]"}),
+                                      "AD (android), [adFrameSize=728x90, adCCSize=182x22]"},
+                             // Answers beyond any int count as the largest int, so no tier
+                             // fits; a wrapped value would be negative and always fit.
+                             SizeCase{"pixelsBeyondInt",
+                                      {2048, 1536},
+                                      1e30f,
+                                      {320, 50},
+                                      {2147483648.0f / 4, 2147483648.0f / 4},
+                                      kAllTiers,
+                                      "AD (android), [adFrameSize=320x50, "
+                                      "adCCSize=536870912x536870912]"},
+                             // An answer that is not a number counts as no pixels.
+                             SizeCase{"pixelsNotANumber",
+                                      {2048, 1536},
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      {728, 90},
+                                      {0, 0},
+                                      kFirstTier,
+                                      "AD (android), [adFrameSize=728x90, adCCSize=0x0]"}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) {
                              return info.param.name;
                          });

@@ -1,10 +1,14 @@
 #include "KpCCUtility/KpCCUtility.h"
 
+#include "engine/JavaLocalRef.h"
 #include "engine/LogCapture.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +54,23 @@ TEST_F(KpCCUtilityJavaMissingTest, OpenUrlOfAnotherSignatureIsNotCalled) {
     KpCCUtility::vibrate(0.5f);
     EXPECT_THAT(log.lines(),
                 ElementsAre("FAIL: KpCCUtility - openUrl", "FAIL: KpCCUtility - vibrate"));
+    EXPECT_THAT(JavaTestVm::takeCalls(), IsEmpty());
+}
+
+TEST_F(KpCCUtilityJavaMissingTest, MissingMethodsWithTextsMakeNoJavaStrings) {
+    std::vector<std::string> references;
+    auto previous =
+        engine::JavaLocalRef::setObserver([&](const std::string& e) { references.push_back(e); });
+    engine::LogCapture log;
+    KpCCUtility::sendEmail({"a@example.org", "b@example.org"}, "Subject", "Body");
+    KpCCUtility::openAndroidAppOrStore("org.example.app", "market://x");
+    engine::JavaLocalRef::setObserver(previous);
+    EXPECT_THAT(log.lines(), ElementsAre("FAIL: KpCCUtility - sendEmail",
+                                         "FAIL: KpCCUtility - openAndroidAppOrStore"));
+    // The class is found, the method is not; nothing else is made.
+    const char kNew[] = "new class kp/KpCCUtility/KpCCUtility";
+    const char kDelete[] = "delete class kp/KpCCUtility/KpCCUtility";
+    EXPECT_THAT(references, ElementsAre(kNew, kDelete, kNew, kDelete));
     EXPECT_THAT(JavaTestVm::takeCalls(), IsEmpty());
 }
 
