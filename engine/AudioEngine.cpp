@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/MappedFile.h"
 #include "engine/Mixer.h"
 #include "engine/SoundBuffer.h"
 #include "engine/SoundDecoder.h"
@@ -81,22 +82,34 @@ std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& fi
 
     auto decoded = byPath.find(path);
     if (decoded == byPath.end()) {
-        std::string contents;
-        if (!files.getContents(path, &contents)) {
-            return nullptr;  // the failed read was reported, naming the file
-        }
-        // Decoded straight from the bytes as read: clips are loaded at
-        // start-up, and every copy there delays the first sound.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(contents.data());
         auto buffer = std::make_shared<SoundBuffer>();
         std::string error;
-        if (contents.empty()) {
-            error = "empty file";
-        } else if (!decoder) {
-            error = "no decoder";
-        } else if (!decoder->decode(bytes, contents.size(), kDecodeRate, buffer.get(), &error) &&
-                   error.empty()) {
-            error = "not a sound file";
+        // Mapped, a clip that is already what the mixer plays is never
+        // copied, and its pages only count once it plays. Where the file
+        // cannot be mapped it is read whole instead, with the same result.
+        MappedFile mapped;
+        if (decoder && mapped.open(path, nullptr)) {
+            if (!decoder->decodeMapped(std::move(mapped), kDecodeRate, buffer.get(), &error) &&
+                error.empty()) {
+                error = "not a sound file";
+            }
+        } else {
+            std::string contents;
+            if (!files.getContents(path, &contents)) {
+                return nullptr;  // the failed read was reported, naming the file
+            }
+            // Decoded straight from the bytes as read: clips are loaded at
+            // start-up, and every copy there delays the first sound.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(contents.data());
+            if (contents.empty()) {
+                error = "empty file";
+            } else if (!decoder) {
+                error = "no decoder";
+            } else if (!decoder->decode(bytes, contents.size(), kDecodeRate, buffer.get(),
+                                        &error) &&
+                       error.empty()) {
+                error = "not a sound file";
+            }
         }
         if (!error.empty()) {
             Log::print("Warning: AudioEngine: cannot decode \"%s\": %s", file.c_str(),

@@ -129,7 +129,7 @@ void Mixer::mixVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
         mixUnitVoice(v, acc, frames, finished);
         return;
     }
-    const int16_t* s = v.buffer->getSamples().data();
+    const int16_t* s = v.buffer->getData();
     const bool stereo = v.buffer->getChannelCount() == 2;
     const uint64_t last = (v.end >> 32) - 1;
     for (std::size_t f = 0; f < frames; ++f) {
@@ -169,7 +169,7 @@ bool Mixer::isUnitStep(const Voice& v) {
 // 0 * (next - this) to each sample: the sample itself, bit for bit. Whole
 // runs up to the end of the buffer go in one tight loop.
 void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
-    const int16_t* s = v.buffer->getSamples().data();
+    const int16_t* s = v.buffer->getData();
     const bool stereo = v.buffer->getChannelCount() == 2;
     const auto count = static_cast<std::size_t>(v.end >> 32);
     const float gl = v.gainLeft;
@@ -209,7 +209,7 @@ void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finishe
 // accumulator would have held (0 + sample * gain) times the volume, so it is
 // written directly. At gain and volume 1 that is the sample unchanged.
 void Mixer::mixAlone(Voice& v, int16_t* out, std::size_t frames, bool* finished) const {
-    const int16_t* s = v.buffer->getSamples().data();
+    const int16_t* s = v.buffer->getData();
     const bool stereo = v.buffer->getChannelCount() == 2;
     const auto count = static_cast<std::size_t>(v.end >> 32);
     const float gl = v.gainLeft;

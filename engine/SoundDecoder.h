@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/MappedFile.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,6 +28,14 @@ class SoundDecoder {
     bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
                 std::string* error) {
         return decode(bytes.data(), bytes.size(), sampleRate, out, error);
+    }
+
+    // Decodes a file mapped into memory. A decoder that can play the file's
+    // samples where they lie hands the mapping to *out, which keeps it;
+    // otherwise it decodes as from any bytes and the mapping goes with `file`.
+    virtual bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
+                              std::string* error) {
+        return decode(file.getData(), file.getSize(), sampleRate, out, error);
     }
 
     // The platform's decoder; defined by the backend linked into the engine.

@@ -73,6 +73,33 @@ bool SdlWavDecoder::decode(const unsigned char* data, std::size_t size, int samp
     return decodeWithSdl(*library_, data, size, sampleRate, out, error);
 }
 
+bool SdlWavDecoder::decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
+                                 std::string* error) {
+    if (!out) {
+        return fail(error, "no buffer to decode into");
+    }
+    WavReader wav;
+    if (isLittleEndianHost() && file.isOpen() &&
+        wav.parse(file.getData(), file.getSize(), nullptr) && wav.isPcm16() &&
+        (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
+        const int channels = wav.getChannelCount();
+        const std::size_t offset = static_cast<std::size_t>(wav.getData() - file.getData());
+        const std::size_t count = wav.getFrameCount() * static_cast<std::size_t>(channels);
+        const int rate = wav.getSampleRate();
+        if (offset % alignof(int16_t) == 0) {
+            // Reading the header brought the whole of a short clip into the
+            // process; it only needs it once the clip plays.
+            file.releasePages();
+            if (!out->viewMapped(std::move(file), offset, count, channels, rate)) {
+                return fail(error, "unsupported format");
+            }
+            return true;
+        }
+        // Samples at an odd offset cannot be read in place; they are copied.
+    }
+    return decode(file.getData(), file.getSize(), sampleRate, out, error);
+}
+
 bool SdlWavDecoder::decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data,
                                   std::size_t size, int sampleRate, SoundBuffer* out,
                                   std::string* error) {

@@ -21,6 +21,9 @@ class SdlWavDecoder : public SoundDecoder {
     using SoundDecoder::decode;
     bool decode(const unsigned char* data, std::size_t size, int sampleRate, SoundBuffer* out,
                 std::string* error) override;
+    // Plain 16-bit PCM at the wanted rate is played from the mapping itself.
+    bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
+                      std::string* error) override;
 
   private:
     bool decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data, std::size_t size,

@@ -1,12 +1,18 @@
+#include "engine/MappedFile.h"
 #include "engine/Mixer.h"
 #include "engine/SoundBuffer.h"
+#include "engine/backends/SdlWavDecoder.h"
+#include "support/TempFolder.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -301,6 +307,73 @@ TEST(Mixer, CommandsFromAnotherThreadAreNeitherLostNorTorn) {
     puller.join();
     mix(m, 1);
     EXPECT_EQ(m.getVoiceCount(), 0u);
+}
+
+// A phrase mixed from clips mapped from their files and from the same clips
+// copied out of the files' bytes: every output sample the same, at the
+// output's own rate and through the resampler, with pitch, pan, loops,
+// overlaps and a stop.
+TEST(Mixer, MappedAndCopiedClipsRenderTheSameSamples) {
+    std::vector<double> speech;
+    for (int i = 0; i < 3000; ++i)
+        speech.push_back(0.8 * std::sin(i * 0.05) * std::cos(i * 0.0031));
+    std::vector<double> stereo;
+    for (int i = 0; i < 2400; ++i) stereo.push_back(0.6 * std::sin(i * (i % 2 ? 0.11 : 0.07)));
+    const std::string files[] = {
+        testsupport::TestWav::encode(16, 1, 44100, speech),
+        testsupport::TestWav::encode(16, 2, 44100, stereo),
+        testsupport::TestWav::constant16(1, 44100, 500, -20000),
+    };
+
+    testsupport::TempFolder folder;
+    engine::SdlWavDecoder decoder;
+    std::vector<std::shared_ptr<const SoundBuffer>> mapped;
+    std::vector<std::shared_ptr<const SoundBuffer>> copied;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        const std::string path = folder.path() + "/clip" + std::to_string(i) + ".wav";
+        folder.write("clip" + std::to_string(i) + ".wav", files[i]);
+        engine::MappedFile file;
+        ASSERT_TRUE(file.open(path, nullptr));
+        auto view = std::make_shared<SoundBuffer>();
+        auto copy = std::make_shared<SoundBuffer>();
+        std::string error;
+        ASSERT_TRUE(decoder.decodeMapped(std::move(file), 44100, view.get(), &error)) << error;
+        ASSERT_TRUE(view->isMapped());
+        const std::vector<unsigned char> bytes(files[i].begin(), files[i].end());
+        ASSERT_TRUE(decoder.decode(bytes, 44100, copy.get(), &error)) << error;
+        ASSERT_FALSE(copy->isMapped());
+        mapped.push_back(view);
+        copied.push_back(copy);
+    }
+
+    auto render = [](int rate, const std::vector<std::shared_ptr<const SoundBuffer>>& clips) {
+        Mixer m(rate);
+        std::vector<int16_t> out;
+        auto pull = [&](std::size_t frames) {
+            auto part = mix(m, frames);
+            out.insert(out.end(), part.begin(), part.end());
+        };
+        m.play(1, clips[0], false, 1.0f, 0.0f, 1.0f);
+        pull(700);
+        m.play(2, clips[1], false, 1.0f, -0.4f, 0.8f);
+        m.play(3, clips[2], true, 1.0f, 0.3f, 0.5f);
+        pull(511);
+        m.play(4, clips[0], false, 1.37f, 0.9f, 1.2f);
+        pull(900);
+        m.stop(3);
+        m.play(5, clips[1], false, 0.61f, 0.0f, 1.0f);
+        pull(m.framesUntilOneShotsEnd() + 5);
+        return out;
+    };
+    for (int rate : {44100, 48000, 22050}) {
+        SCOPED_TRACE(rate);
+        const auto fromMapped = render(rate, mapped);
+        const auto fromCopies = render(rate, copied);
+        ASSERT_GT(fromMapped.size(), 4000u);
+        EXPECT_NE(std::count(fromMapped.begin(), fromMapped.end(), 0),
+                  static_cast<long>(fromMapped.size()));
+        EXPECT_EQ(fromMapped, fromCopies);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/backends/SdlWavDecoder.h"
 
+#include "engine/MappedFile.h"
 #include "engine/SoundBuffer.h"
 #include "engine/backends/SdlAudioLibrary.h"
+#include "support/TempFolder.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +190,81 @@ TEST(SdlWavDecoder, WithoutSdlPlainClipsStillDecodeAndTheRestSayWhy) {
     EXPECT_FALSE(decoder.decode(bytesOf(good.substr(0, 30)), 44100, &buffer, &error));
     EXPECT_NE(error.find("cut short"), std::string::npos) << error;
     EXPECT_NE(error.find("libvocalino-no-such-sdl.so.0"), std::string::npos) << error;
+}
+
+// A fresh file each time: rewriting a file that is still mapped would change
+// what an earlier buffer holds.
+engine::MappedFile mapFile(const testsupport::TempFolder& folder, const std::string& bytes) {
+    static int serial = 0;
+    const std::string name = "clip" + std::to_string(++serial) + ".wav";
+    folder.write(name, bytes);
+    engine::MappedFile file;
+    EXPECT_TRUE(file.open(folder.path() + "/" + name, nullptr));
+    return file;
+}
+
+// A mapped file gives exactly what its bytes give; only plain 16-bit PCM at
+// the asked rate is kept in the mapping, the rest is converted into owned
+// samples as before, and a damaged file is refused with the same reason.
+TEST(SdlWavDecoder, AMappedFileDecodesAsItsBytesAndOnlyReadyClipsStayMapped) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int asked;
+        bool mapped;
+    };
+    const std::string good = TestWav::constant16(1, 44100, 100, 1000);
+    const Case cases[] = {
+        {"16-bit mono at the rate", TestWav::constant16(1, 44100, 64, -1234), 44100, true},
+        {"16-bit stereo at the rate", TestWav::encode(16, 2, 44100, {0.5, -0.25, 0.125, 1.0}),
+         44100, true},
+        {"16-bit, its own rate kept", TestWav::constant16(2, 22050, 30, 99), 0, true},
+        {"16-bit at another rate", TestWav::constant16(1, 22050, 30, 99), 44100, false},
+        {"8-bit", TestWav::encode(8, 1, 44100, {0.5, -0.5, 0.25}), 44100, false},
+        {"cut short", good.substr(0, 30), 44100, false},
+        {"shorter than a header", good.substr(0, 6), 44100, false},
+    };
+    testsupport::TempFolder folder;
+    engine::SdlWavDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SoundBuffer copied;
+        std::string copyError;
+        const bool copyOk = decoder.decode(bytesOf(c.bytes), c.asked, &copied, &copyError);
+
+        engine::SoundBuffer viewed;
+        std::string viewError;
+        const bool viewOk =
+            decoder.decodeMapped(mapFile(folder, c.bytes), c.asked, &viewed, &viewError);
+        ASSERT_EQ(viewOk, copyOk);
+        EXPECT_EQ(viewError, copyError);
+        EXPECT_EQ(viewed.isMapped(), c.mapped);
+        EXPECT_FALSE(copied.isMapped());
+        EXPECT_EQ(viewed.getSamples(), copied.getSamples());
+        EXPECT_EQ(viewed.getChannelCount(), copied.getChannelCount());
+        EXPECT_EQ(viewed.getSampleRate(), copied.getSampleRate());
+    }
+}
+
+TEST(SdlWavDecoder, WithoutSdlAReadyClipStillMapsAndTheRestSayWhy) {
+    const engine::SdlAudioLibrary missing("libvocalino-no-such-sdl.so.0");
+    ASSERT_FALSE(missing.isLoaded());
+    engine::SdlWavDecoder decoder(missing);
+    testsupport::TempFolder folder;
+
+    engine::SoundBuffer plain;
+    std::string error;
+    ASSERT_TRUE(decoder.decodeMapped(mapFile(folder, TestWav::constant16(2, 44100, 40, 777)), 44100,
+                                     &plain, &error))
+        << error;
+    EXPECT_TRUE(plain.isMapped());
+    EXPECT_EQ(plain.getSamples(), std::vector<int16_t>(80, 777));
+
+    engine::SoundBuffer other;
+    EXPECT_FALSE(decoder.decodeMapped(mapFile(folder, TestWav::constant16(1, 22050, 10, 5)), 44100,
+                                      &other, &error));
+    EXPECT_NE(error.find("libvocalino-no-such-sdl.so.0"), std::string::npos) << error;
+    EXPECT_TRUE(other.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// A whole file mapped read-only into memory. Its pages come from the page
+// cache when they are first read, so a file that is mostly never read costs
+// the process nothing, and nothing is copied. Unmapped when the object goes.
+class MappedFile {
+  public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Maps the file at `path` (a full path) and asks the kernel to read it
+    // ahead. False, with the reason in *error and nothing mapped, when it
+    // cannot be opened, is not a regular file, is empty, or the file system
+    // cannot map it. A file mapped before is released first.
+    bool open(const std::string& path, std::string* error);
+    void close();
+    // Lets go of the pages the process has read so far: they leave its
+    // resident set but stay in the page cache, and come back, without disk
+    // reads, when read again. Reading a header also brings in the pages
+    // around it, a whole short file.
+    void releasePages() const;
+
+    bool isOpen() const { return data_ != nullptr; }
+    const unsigned char* getData() const { return data_; }
+    std::size_t getSize() const { return size_; }
+
+  private:
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace engine
