@@ -97,20 +97,16 @@ KpCCResolution KpCCUtility::resetResolution_X2_SHOW_ALL() {
     for (const auto& row : kSupportedResolutions) {
         const float rw = static_cast<float>(row.frameWidth);
         const float rh = static_cast<float>(row.frameHeight);
-        if (w == rw && h == rh) {
+        const bool asListed = w == rw && h == rh;
+        // A frame turned the other way takes the row with its design turned too.
+        if (asListed || (w == rh && h == rw)) {
             r.frameScaleFactor = row.frameScaleFactor;
-            r.designWidth = static_cast<float>(row.designWidth);
-            r.designHeight = static_cast<float>(row.designHeight);
+            r.designWidth = static_cast<float>(asListed ? row.designWidth : row.designHeight);
+            r.designHeight = static_cast<float>(asListed ? row.designHeight : row.designWidth);
             r.designScaleFactor = row.designScaleFactor;
             matched = true;
-        } else if (w == rh && h == rw) {
-            r.frameScaleFactor = row.frameScaleFactor;
-            r.designWidth = static_cast<float>(row.designHeight);
-            r.designHeight = static_cast<float>(row.designWidth);
-            r.designScaleFactor = row.designScaleFactor;
-            matched = true;
+            break;
         }
-        if (matched) break;
     }
 
     if (!matched) {
