@@ -7,7 +7,7 @@
 // the design resolution and the resource search paths. Keeps the common
 // search path list that the screens build on.
 class AppCommon {
-  public:
+public:
     static AppCommon* getInstance();
 
     // Always true.
@@ -22,7 +22,7 @@ class AppCommon {
     void adRequest();
     void adStop();
 
-  private:
+private:
     AppCommon() = default;
     AppCommon(const AppCommon&) = delete;
     AppCommon& operator=(const AppCommon&) = delete;

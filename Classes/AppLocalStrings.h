@@ -2,7 +2,7 @@
 
 // The app's own texts in the localized string table.
 class AppLocalStrings {
-  public:
+public:
     AppLocalStrings() = delete;
 
     // Empties the table and loads the app's texts.

@@ -8,7 +8,7 @@
 // use. The Java side may ask from its own thread, so the first getInstance
 // is safe from any thread; after it the object is only read.
 class AppSettings {
-  public:
+public:
     static AppSettings* getInstance();
 
     // Reads the file again into a fresh record; false when it is missing,
@@ -18,7 +18,7 @@ class AppSettings {
     AppSettingsJson getJson() const;
     std::string feekbackEmail();
 
-  private:
+private:
     AppSettings() = default;
     AppSettings(const AppSettings&) = delete;
     AppSettings& operator=(const AppSettings&) = delete;

@@ -5,7 +5,7 @@
 // The values that differ between builds: analytics identifiers from
 // "app_settings_json.txt" and the platform's two ad unit identifiers.
 class AppSettingsJson {
-  public:
+public:
     AppSettingsJson();
     AppSettingsJson(const AppSettingsJson& other);
     AppSettingsJson& operator=(const AppSettingsJson& other) = default;

@@ -18,28 +18,37 @@ const char* const kEventPlayEnd = "KpCCSoundNumberEventPlayEnd";
 
 // Clip lengths in seconds, as the recordings were cut.
 const std::pair<const char*, float> kCatalogue[] = {
-    {"en_number_0.wav", 0.6f},     {"en_number_1.wav", 0.6f},     {"en_number_2.wav", 0.6f},
-    {"en_number_3.wav", 0.6f},     {"en_number_4.wav", 0.6f},     {"en_number_5.wav", 0.6f},
-    {"en_number_6.wav", 0.7f},     {"en_number_7.wav", 0.6f},     {"en_number_8.wav", 0.6f},
-    {"en_number_9.wav", 0.6f},     {"en_number_10.wav", 0.6f},    {"en_number_11.wav", 0.8f},
-    {"en_number_12.wav", 0.8f},    {"en_number_13.wav", 0.8f},    {"en_number_14.wav", 0.8f},
-    {"en_number_15.wav", 0.8f},    {"en_number_16.wav", 0.8f},    {"en_number_17.wav", 0.8f},
-    {"en_number_18.wav", 0.8f},    {"en_number_19.wav", 0.8f},    {"en_number_20.wav", 0.8f},
-    {"en_number_30.wav", 0.8f},    {"en_number_40.wav", 0.8f},    {"en_number_50.wav", 0.8f},
-    {"en_number_60.wav", 0.8f},    {"en_number_70.wav", 0.8f},    {"en_number_80.wav", 0.8f},
-    {"en_number_90.wav", 0.8f},    {"en_number_100.wav", 0.8f},   {"en_number_1k.wav", 0.8f},
-    {"en_number_1kk.wav", 0.8f},   {"en_number_1kkk.wav", 0.8f},  {"en_number_point.wav", 0.7f},
-    {"en_number_neg.wav", 0.8f},   {"en_operator_and.wav", 0.6f}, {"en_operator_plus.wav", 0.8f},
-    {"en_operator_minus.wav", 0.8f}, {"en_operator_times.wav", 0.8f},
+    {"en_number_0.wav", 0.6f},        {"en_number_1.wav", 0.6f},
+    {"en_number_2.wav", 0.6f},        {"en_number_3.wav", 0.6f},
+    {"en_number_4.wav", 0.6f},        {"en_number_5.wav", 0.6f},
+    {"en_number_6.wav", 0.7f},        {"en_number_7.wav", 0.6f},
+    {"en_number_8.wav", 0.6f},        {"en_number_9.wav", 0.6f},
+    {"en_number_10.wav", 0.6f},       {"en_number_11.wav", 0.8f},
+    {"en_number_12.wav", 0.8f},       {"en_number_13.wav", 0.8f},
+    {"en_number_14.wav", 0.8f},       {"en_number_15.wav", 0.8f},
+    {"en_number_16.wav", 0.8f},       {"en_number_17.wav", 0.8f},
+    {"en_number_18.wav", 0.8f},       {"en_number_19.wav", 0.8f},
+    {"en_number_20.wav", 0.8f},       {"en_number_30.wav", 0.8f},
+    {"en_number_40.wav", 0.8f},       {"en_number_50.wav", 0.8f},
+    {"en_number_60.wav", 0.8f},       {"en_number_70.wav", 0.8f},
+    {"en_number_80.wav", 0.8f},       {"en_number_90.wav", 0.8f},
+    {"en_number_100.wav", 0.8f},      {"en_number_1k.wav", 0.8f},
+    {"en_number_1kk.wav", 0.8f},      {"en_number_1kkk.wav", 0.8f},
+    {"en_number_point.wav", 0.7f},    {"en_number_neg.wav", 0.8f},
+    {"en_operator_and.wav", 0.6f},    {"en_operator_plus.wav", 0.8f},
+    {"en_operator_minus.wav", 0.8f},  {"en_operator_times.wav", 0.8f},
     {"en_operator_divide.wav", 0.8f}, {"en_operator_equals.wav", 0.8f},
 
-    {"zh_number_0.wav", 0.6f},     {"zh_number_1.wav", 0.6f},     {"zh_number_2.wav", 0.6f},
-    {"zh_number_3.wav", 0.6f},     {"zh_number_4.wav", 0.7f},     {"zh_number_5.wav", 0.6f},
-    {"zh_number_6.wav", 0.6f},     {"zh_number_7.wav", 0.6f},     {"zh_number_8.wav", 0.6f},
-    {"zh_number_9.wav", 0.7f},     {"zh_number_10.wav", 0.8f},    {"zh_number_100.wav", 0.8f},
-    {"zh_number_1k.wav", 0.8f},    {"zh_number_10k.wav", 0.8f},   {"zh_number_100kk.wav", 0.8f},
-    {"zh_number_point.wav", 0.8f}, {"zh_number_neg.wav", 0.8f},   {"zh_operator_plus.wav", 0.8f},
-    {"zh_operator_minus.wav", 0.8f}, {"zh_operator_times.wav", 0.8f},
+    {"zh_number_0.wav", 0.6f},        {"zh_number_1.wav", 0.6f},
+    {"zh_number_2.wav", 0.6f},        {"zh_number_3.wav", 0.6f},
+    {"zh_number_4.wav", 0.7f},        {"zh_number_5.wav", 0.6f},
+    {"zh_number_6.wav", 0.6f},        {"zh_number_7.wav", 0.6f},
+    {"zh_number_8.wav", 0.6f},        {"zh_number_9.wav", 0.7f},
+    {"zh_number_10.wav", 0.8f},       {"zh_number_100.wav", 0.8f},
+    {"zh_number_1k.wav", 0.8f},       {"zh_number_10k.wav", 0.8f},
+    {"zh_number_100kk.wav", 0.8f},    {"zh_number_point.wav", 0.8f},
+    {"zh_number_neg.wav", 0.8f},      {"zh_operator_plus.wav", 0.8f},
+    {"zh_operator_minus.wav", 0.8f},  {"zh_operator_times.wav", 0.8f},
     {"zh_operator_divide.wav", 0.8f}, {"zh_operator_is.wav", 0.8f},
 };
 
@@ -48,9 +57,12 @@ constexpr float kUnknownClipLength = 1.0f;
 
 const char* languagePrefix(KpCCSoundNumberLanguage language) {
     switch (language) {
-        case KpCCSoundNumberLanguageEnglish: return "en_";
-        case KpCCSoundNumberLanguageChinese: return "zh_";
-        default: return nullptr;
+        case KpCCSoundNumberLanguageEnglish:
+            return "en_";
+        case KpCCSoundNumberLanguageChinese:
+            return "zh_";
+        default:
+            return nullptr;
     }
 }
 
@@ -65,12 +77,18 @@ std::string digitBody(char c) {
 // The clip body of an operator or equals key; empty for any other character.
 std::string operatorBody(char c) {
     switch (c) {
-        case '+': return "operator_plus.wav";
-        case '-': return "operator_minus.wav";
-        case '*': return "operator_times.wav";
-        case '/': return "operator_divide.wav";
-        case '=': return "operator_equals.wav";
-        default: return std::string();
+        case '+':
+            return "operator_plus.wav";
+        case '-':
+            return "operator_minus.wav";
+        case '*':
+            return "operator_times.wav";
+        case '/':
+            return "operator_divide.wav";
+        case '=':
+            return "operator_equals.wav";
+        default:
+            return std::string();
     }
 }
 
@@ -176,9 +194,12 @@ bool KpCCSoundNumber::soundOneOperator(std::string text, KpCCSoundNumberLanguage
 
 bool KpCCSoundNumber::soundNumber(std::string text, KpCCSoundNumberLanguage language) {
     switch (language) {
-        case KpCCSoundNumberLanguageEnglish: return soundNumberInEnglish(std::move(text));
-        case KpCCSoundNumberLanguageChinese: return soundNumberInChinese(std::move(text));
-        default: return false;
+        case KpCCSoundNumberLanguageEnglish:
+            return soundNumberInEnglish(std::move(text));
+        case KpCCSoundNumberLanguageChinese:
+            return soundNumberInChinese(std::move(text));
+        default:
+            return false;
     }
 }
 

@@ -3,7 +3,7 @@
 // A chosen screen resolution: the frame in pixels and the design area in
 // points, with the scale factors between them.
 class KpCCResolution {
-  public:
+public:
     KpCCResolution();
     KpCCResolution(int frameWidth, int frameHeight, float frameScaleFactor, int designWidth,
                    int designHeight, float designScaleFactor);

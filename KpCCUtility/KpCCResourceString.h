@@ -8,7 +8,7 @@
 // The localized string table, (key, language) to text, and the user's
 // language. Lookups fall back to English, then to the key itself.
 class KpCCResourceString {
-  public:
+public:
     // Created on first use with an empty table; the user language comes from
     // the settings store, the system language when none is stored.
     static KpCCResourceString* shared();
@@ -32,7 +32,7 @@ class KpCCResourceString {
     std::string getUserLocResource(std::string file);
     std::string getSystemLocResource(std::string file);
 
-  private:
+private:
     KpCCResourceString() = default;
     KpCCResourceString(const KpCCResourceString&) = delete;
     KpCCResourceString& operator=(const KpCCResourceString&) = delete;

@@ -5,7 +5,7 @@
 // A text's place in the localized string table: its key and a two-letter
 // language code. Ordered by key, then by language, byte by byte.
 class KpCCResourceStringKey {
-  public:
+public:
     KpCCResourceStringKey();
     KpCCResourceStringKey(std::string key, std::string lang);
     KpCCResourceStringKey(const KpCCResourceStringKey& other);

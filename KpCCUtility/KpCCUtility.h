@@ -16,7 +16,7 @@
 // (device model, platform and language names) and the calls into the app's
 // Java side.
 class KpCCUtility {
-  public:
+public:
     KpCCUtility() = delete;
 
     // ---- Screen: design resolution -------------------------------------

@@ -13,9 +13,7 @@ const char kHexDigits[] = "0123456789abcdef";
 const size_t kLineLength = 76;
 
 // A negative length is read as no data rather than as a huge size.
-size_t byteCount(int length) {
-    return length > 0 ? static_cast<size_t>(length) : 0;
-}
+size_t byteCount(int length) { return length > 0 ? static_cast<size_t>(length) : 0; }
 
 std::string encode(const unsigned char* data, size_t length, bool dropLineFeeds) {
     std::string text;
@@ -177,13 +175,9 @@ std::string KpCrypto::stringDecodeBase64(const std::string& text) {
     return decode(text.data(), text.size());
 }
 
-std::string KpCrypto::stringMD5(const std::string& bytes) {
-    return hexDigest(EVP_md5(), bytes);
-}
+std::string KpCrypto::stringMD5(const std::string& bytes) { return hexDigest(EVP_md5(), bytes); }
 
-std::string KpCrypto::stringSHA1(const std::string& bytes) {
-    return hexDigest(EVP_sha1(), bytes);
-}
+std::string KpCrypto::stringSHA1(const std::string& bytes) { return hexDigest(EVP_sha1(), bytes); }
 
 std::string KpCrypto::stringBin2Hex(const unsigned char* bytes, int length) {
     return hex(bytes, byteCount(length));

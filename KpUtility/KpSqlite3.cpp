@@ -57,8 +57,8 @@ int KpSqlite3::isTableExist(const std::string& name, bool& exists) {
     }
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(
-        db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", -1,
-        &statement, nullptr);
+        db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+        nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         return rc;
@@ -76,21 +76,13 @@ int KpSqlite3::isTableExist(const std::string& name, bool& exists) {
     return rc;
 }
 
-int KpSqlite3::createTable(const std::string& sql) {
-    return execute(sql);
-}
+int KpSqlite3::createTable(const std::string& sql) { return execute(sql); }
 
-int KpSqlite3::deleteTable(const std::string& sql) {
-    return execute(sql);
-}
+int KpSqlite3::deleteTable(const std::string& sql) { return execute(sql); }
 
-int KpSqlite3::insertData(const std::string& sql) {
-    return execute(sql);
-}
+int KpSqlite3::insertData(const std::string& sql) { return execute(sql); }
 
-int KpSqlite3::updateData(const std::string& sql) {
-    return execute(sql);
-}
+int KpSqlite3::updateData(const std::string& sql) { return execute(sql); }
 
 int KpSqlite3::queryDataCount(const std::string& sql, int& count) {
     if (!db) {

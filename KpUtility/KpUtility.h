@@ -8,7 +8,7 @@
 // thousands separators, "e" exponents) whatever the process locale is, because
 // the calculator keeps every number as such text.
 class KpUtility {
-  public:
+public:
     KpUtility() = delete;
 
     // The number at the start of the text (thousands commas ignored), 0.0 when

@@ -44,7 +44,8 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             std::string f;
             if (!value(&f)) return false;
             if (!parseFrame(f, &frameWidth, &frameHeight)) {
-                *error = "bad frame size \"" + f + "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
+                *error =
+                    "bad frame size \"" + f + "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
                 return false;
             }
         } else if (a == "--no-java") {

@@ -7,17 +7,17 @@ namespace vocalino {
 
 // Options every command takes, plus the leftover arguments in order.
 struct CommandOptions {
-    std::string settingsFile;      // --settings FILE
+    std::string settingsFile;  // --settings FILE
     bool settingsGiven = false;
-    std::string resources;         // --resources DIR
-    std::string systemLanguage;    // --system-language CODE
-    int frameWidth = 640;          // --frame WxH
+    std::string resources;       // --resources DIR
+    std::string systemLanguage;  // --system-language CODE
+    int frameWidth = 640;        // --frame WxH
     int frameHeight = 960;
-    bool noJava = false;           // --no-java
-    bool help = false;             // --help / -h
-    bool verbose = false;          // --verbose: diagnostics on stderr
-    bool json = false;             // --json (keys, speak)
-    bool play = false;             // --play (keys, speak)
+    bool noJava = false;   // --no-java
+    bool help = false;     // --help / -h
+    bool verbose = false;  // --verbose: diagnostics on stderr
+    bool json = false;     // --json (keys, speak)
+    bool play = false;     // --play (keys, speak)
     std::vector<std::string> rest;
 
     // Takes the common options out of args; command-specific flags are left
@@ -30,7 +30,8 @@ struct CommandOptions {
     // The start every command shares: parses args and answers --help.
     // Returns -1 to go on, else the exit status to end with (0 after help,
     // 2 after a bad option, reported as "vocalino COMMAND: ...").
-    int parseForCommand(const char* command, const char* help, const std::vector<std::string>& args);
+    int parseForCommand(const char* command, const char* help,
+                        const std::vector<std::string>& args);
 
     // Takes the value of option rest[*i] (advancing *i); false with a
     // message on stderr when it is missing.

@@ -55,9 +55,12 @@ bool HostSetup::parseVoice(const std::string& text, int* language) {
 
 const char* HostSetup::voiceName(int language) {
     switch (language) {
-        case KpCCSoundNumberLanguageChinese: return "Chinese";
-        case KpCCSoundNumberLanguageEnglish: return "English";
-        default: return "off";
+        case KpCCSoundNumberLanguageChinese:
+            return "Chinese";
+        case KpCCSoundNumberLanguageEnglish:
+            return "English";
+        default:
+            return "off";
     }
 }
 
@@ -71,15 +74,16 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         }
         files.setResourceRoot(options.resources);
     } else if (engine::FileUtils::findDefaultResourceRoot().empty()) {
-        *error = "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
+        *error =
+            "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
         return false;
     }
 
     if (!options.systemLanguage.empty()) {
         engine::Application::setSystemLanguageOverride(options.systemLanguage);
     }
-    engine::Director::getInstance().setFrameSize(
-        engine::Size(static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
+    engine::Director::getInstance().setFrameSize(engine::Size(
+        static_cast<float>(options.frameWidth), static_cast<float>(options.frameHeight)));
 
     auto& store = engine::SettingsStore::getInstance();
     if (options.settingsGiven) {
@@ -94,9 +98,9 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     // As at launch and when the main screen is created.
     AppCommon::getInstance()->appInit();
     KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
-    KpCCUtility::appendSearchPaths({"class/home", "class/home/sound", "class/home/sound/sound_number",
-                                    "class/home/sound/sound_number/en",
-                                    "class/home/sound/sound_number/zh"});
+    KpCCUtility::appendSearchPaths(
+        {"class/home", "class/home/sound", "class/home/sound/sound_number",
+         "class/home/sound/sound_number/en", "class/home/sound/sound_number/zh"});
     Calculater::shared()->setDisplayConfig(12, 9);
     return true;
 }

@@ -11,9 +11,9 @@ namespace {
 
 const std::map<std::string, int>& wordKeys() {
     static const std::map<std::string, int> keys = {
-        {"speak", CalculaterTagSound}, {"C", CalculaterTagClear},  {"back", CalculaterTagBack},
-        {"neg", CalculaterTagNegative}, {"MC", CalculaterTagMC},   {"MR", CalculaterTagMR},
-        {"M+", CalculaterTagMPlus},    {"M-", CalculaterTagMMinus},
+        {"speak", CalculaterTagSound},  {"C", CalculaterTagClear},   {"back", CalculaterTagBack},
+        {"neg", CalculaterTagNegative}, {"MC", CalculaterTagMC},     {"MR", CalculaterTagMR},
+        {"M+", CalculaterTagMPlus},     {"M-", CalculaterTagMMinus},
     };
     return keys;
 }
@@ -21,13 +21,20 @@ const std::map<std::string, int>& wordKeys() {
 int charKey(char c) {
     if (c >= '0' && c <= '9') return CalculaterTagNum0 + (c - '0');
     switch (c) {
-        case '.': return CalculaterTagPoint;
-        case '+': return CalculaterTagPlus;
-        case '-': return CalculaterTagMinus;
-        case '*': return CalculaterTagTimes;
-        case '/': return CalculaterTagDivide;
-        case '=': return CalculaterTagEqual;
-        default: return 0;
+        case '.':
+            return CalculaterTagPoint;
+        case '+':
+            return CalculaterTagPlus;
+        case '-':
+            return CalculaterTagMinus;
+        case '*':
+            return CalculaterTagTimes;
+        case '/':
+            return CalculaterTagDivide;
+        case '=':
+            return CalculaterTagEqual;
+        default:
+            return 0;
     }
 }
 
@@ -68,7 +75,8 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         if (token.compare(0, 5, "wait:") == 0) {
             double seconds = 0.0;
             if (!parseSeconds(token.substr(5), &seconds)) {
-                *error = "bad wait \"" + token + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
+                *error =
+                    "bad wait \"" + token + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
                 return false;
             }
             out.push_back({token, 0, seconds});

@@ -7,8 +7,8 @@ namespace vocalino {
 
 // One step of a scripted key run: a key press, or virtual time passing.
 struct KeyStep {
-    std::string name;    // canonical key name, or the wait token as given
-    int tag = 0;         // the calculator's key identifier; 0 for a wait
+    std::string name;  // canonical key name, or the wait token as given
+    int tag = 0;       // the calculator's key identifier; 0 for a wait
     double waitSeconds = 0.0;
     bool isWait() const { return tag == 0; }
 };

@@ -30,13 +30,14 @@ struct StepResult {
 };
 
 std::string jsonLine(const StepResult& r) {
-    return "{\"key\": " + JsonText::quote(r.key) + ", \"display0\": " + JsonText::quote(r.display0) +
+    return "{\"key\": " + JsonText::quote(r.key) +
+           ", \"display0\": " + JsonText::quote(r.display0) +
            ", \"display1\": " + JsonText::quote(r.display1) +
            ", \"displayM\": " + JsonText::quote(r.displayM) +
            ", \"acStatus\": " + std::to_string(r.acStatus) +
            ", \"playing\": " + (r.playing ? "true" : "false") +
-           ", \"sounds\": " + JsonText::array(r.sounds) + ", \"events\": " + JsonText::array(r.events) +
-           "}";
+           ", \"sounds\": " + JsonText::array(r.sounds) +
+           ", \"events\": " + JsonText::array(r.events) + "}";
 }
 
 std::string join(const std::vector<std::string>& items) {
@@ -66,22 +67,24 @@ void printTapeHeader() {
 void printTapeRow(const StepResult& r) {
     std::printf("%s %s %s %s %s %s %s\n", pad(r.key, 8).c_str(), pad(r.display0, 14).c_str(),
                 pad(r.display1, 16).c_str(), pad(r.displayM, 2).c_str(),
-                pad(r.acStatus ? "C" : "AC", 6).c_str(), pad(r.playing ? "speaking" : "-", 9).c_str(),
-                join(r.sounds).c_str());
+                pad(r.acStatus ? "C" : "AC", 6).c_str(),
+                pad(r.playing ? "speaking" : "-", 9).c_str(), join(r.sounds).c_str());
 }
 
 }  // namespace
 
 const char* KeysCommand::help() {
     return "usage: vocalino keys [--voice zh|en|off] [--sound on|off] [--json] [--play]\n"
-           "                     [--settings FILE] [--resources DIR] [--system-language CODE] TOKEN...\n"
+           "                     [--settings FILE] [--resources DIR] [--system-language CODE] "
+           "TOKEN...\n"
            "\n"
            "Presses keys on a fresh calculator and prints the display after each one.\n"
            "Tokens: a run of one-character keys from 0123456789.+-*/= (\"12+3=\" is five\n"
            "presses), or one of the words speak, C (AC/C), back (delete), neg (sign),\n"
            "MC, MR, M+, M-, and wait:SECONDS (lets virtual time pass, so a spoken number\n"
            "plays on and ends).\n"
-           "  --voice zh|en|off  voice language (default: Chinese on a Chinese system, else English)\n"
+           "  --voice zh|en|off  voice language (default: Chinese on a Chinese system, else "
+           "English)\n"
            "  --sound on|off     key sounds (default on)\n"
            "  --json             one JSON object per step\n"
            "  --play             hear it on the audio device in real time\n"
@@ -99,18 +102,21 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     for (size_t i = 0; i < options.rest.size(); ++i) {
         const std::string& a = options.rest[i];
         if (a == "--") {
-            tokens.insert(tokens.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
+            tokens.insert(tokens.end(), options.rest.begin() + static_cast<long>(i) + 1,
+                          options.rest.end());
             break;
         } else if (a == "--voice" || a == "--sound") {
             std::string v;
             if (!options.takeValue("keys", &i, &v)) return 2;
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
-                std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n", v.c_str());
+                std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n",
+                             v.c_str());
                 return 2;
             }
             if (a == "--sound") {
                 if (v != "on" && v != "off") {
-                    std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n", v.c_str());
+                    std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n",
+                                 v.c_str());
                     return 2;
                 }
                 sound = v == "on";
@@ -146,7 +152,8 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     // The voice's clock is the loop's virtual time itself: the same run
     // always gives the same schedule.
     KpUtility::setClock([&loop] { return loop.now(); });
-    if (play) engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+    if (play)
+        engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
     RealTimePacer pacer(loop, play);
 
     std::vector<std::string> events;

@@ -35,7 +35,7 @@ int RawTerminal::readKey(int timeoutMs) {
     int c = readByte(timeoutMs);
     if (c == None || c == EndOfInput) return c;
     if (c == '\r') return Enter;
-    if (c == 8) return Backspace;  // Ctrl-H terminals
+    if (c == 8) return Backspace;   // Ctrl-H terminals
     if (c == 4) return EndOfInput;  // Ctrl-D
     if (c == Escape) {
         // An arrow or function key sends Esc '[' ... quickly; a lone Esc does not.

@@ -74,7 +74,8 @@ const char* SpeakCommand::help() {
            "Prints the voice clips that read each number aloud, in order.\n"
            "A number is what the display shows: -1,234.5, 0.25, 1000000 (up to\n"
            "999,999,999,999; exponent forms such as 1e+20 are refused).\n"
-           "  --voice zh|en   reading language (default: Chinese on a Chinese system, else English)\n"
+           "  --voice zh|en   reading language (default: Chinese on a Chinese system, else "
+           "English)\n"
            "  --json          one JSON object per number\n"
            "  --wav FILE      render the phrases, one after the other, to a 16-bit WAV file\n"
            "  --play          play the phrases on the audio device\n"
@@ -93,7 +94,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         const std::string& a = options.rest[i];
         bool looksNegative = a.size() > 1 && a[0] == '-' && (isDigit(a[1]) || a[1] == '.');
         if (a == "--") {
-            numbers.insert(numbers.end(), options.rest.begin() + static_cast<long>(i) + 1, options.rest.end());
+            numbers.insert(numbers.end(), options.rest.begin() + static_cast<long>(i) + 1,
+                           options.rest.end());
             break;
         } else if (a == "--voice" || a == "--wav") {
             std::string v;
@@ -101,7 +103,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             if (a == "--wav") {
                 wavPath = v;
             } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {
-                std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n", v.c_str());
+                std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n",
+                             v.c_str());
                 return 2;
             }
         } else if (a[0] == '-' && !looksNegative) {
@@ -120,7 +123,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         NumberText kind = classify(n);
         if (kind == NumberText::Invalid) {
             std::fprintf(stderr,
-                         "vocalino speak: \"%s\" is not a number (write it as the display does, e.g. -1,234.5)\n",
+                         "vocalino speak: \"%s\" is not a number (write it as the display does, "
+                         "e.g. -1,234.5)\n",
                          n.c_str());
             return 2;
         }
@@ -156,8 +160,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     RealTimePacer pacer(loop, play && !render);
 
     bool ended = false;
-    engine::NotificationCenter::getInstance().addObserver(&ended, kEndEvent,
-                                                          [&ended](const engine::Value&) { ended = true; });
+    engine::NotificationCenter::getInstance().addObserver(
+        &ended, kEndEvent, [&ended](const engine::Value&) { ended = true; });
     int status = 0;
     for (size_t k = 0; k < numbers.size(); ++k) {
         const std::string& text = numbers[k];

@@ -65,8 +65,8 @@ public:
         std::printf("│%s│\r\n", top.c_str());
         std::printf("│ %s │\r\n", mid.c_str());
         std::printf("└%s┘\r\n", bar.c_str());
-        std::printf(" [%s]  voice: %s  key sounds: %s%s\r\n", clear.c_str(), voice.c_str(), sounds.c_str(),
-                    speaking ? "  ♪ speaking" : "");
+        std::printf(" [%s]  voice: %s  key sounds: %s%s\r\n", clear.c_str(), voice.c_str(),
+                    sounds.c_str(), speaking ? "  ♪ speaking" : "");
         std::printf(" %s\r\n", status.c_str());
         std::printf(" 0-9 . + - * / Enter(=) Backspace Esc/c(clear) n(sign) s(speak)\r\n");
         std::printf(" m then c/r/+/-(memory)  v(voice)  e(key sounds)  q(quit)\r\n");
@@ -81,44 +81,67 @@ private:
 int keyToTag(int key) {
     if (key >= '0' && key <= '9') return CalculaterTagNum0 + (key - '0');
     switch (key) {
-        case '.': case ',': return CalculaterTagPoint;
-        case '+': return CalculaterTagPlus;
-        case '-': return CalculaterTagMinus;
-        case '*': case 'x': return CalculaterTagTimes;
-        case '/': return CalculaterTagDivide;
-        case '=': case RawTerminal::Enter: return CalculaterTagEqual;
-        case RawTerminal::Backspace: return CalculaterTagBack;
-        case RawTerminal::Escape: case 'c': return CalculaterTagClear;
-        case 'n': return CalculaterTagNegative;
-        case 's': return CalculaterTagSound;
-        default: return 0;
+        case '.':
+        case ',':
+            return CalculaterTagPoint;
+        case '+':
+            return CalculaterTagPlus;
+        case '-':
+            return CalculaterTagMinus;
+        case '*':
+        case 'x':
+            return CalculaterTagTimes;
+        case '/':
+            return CalculaterTagDivide;
+        case '=':
+        case RawTerminal::Enter:
+            return CalculaterTagEqual;
+        case RawTerminal::Backspace:
+            return CalculaterTagBack;
+        case RawTerminal::Escape:
+        case 'c':
+            return CalculaterTagClear;
+        case 'n':
+            return CalculaterTagNegative;
+        case 's':
+            return CalculaterTagSound;
+        default:
+            return 0;
     }
 }
 
 int memoryTag(int key) {
     switch (key) {
-        case 'c': return CalculaterTagMC;
-        case 'r': return CalculaterTagMR;
-        case '+': return CalculaterTagMPlus;
-        case '-': return CalculaterTagMMinus;
-        default: return 0;
+        case 'c':
+            return CalculaterTagMC;
+        case 'r':
+            return CalculaterTagMR;
+        case '+':
+            return CalculaterTagMPlus;
+        case '-':
+            return CalculaterTagMMinus;
+        default:
+            return 0;
     }
 }
 
 }  // namespace
 
 const char* TermCommand::help() {
-    return "usage: vocalino term [--plain] [--settings FILE] [--resources DIR] [--system-language CODE]\n"
+    return "usage: vocalino term [--plain] [--settings FILE] [--resources DIR] [--system-language "
+           "CODE]\n"
            "\n"
            "The talking calculator in the terminal. Keys:\n"
            "  0-9 .          digits and the point        + - * /   operators\n"
            "  Enter or =     equals                      Backspace delete the last digit\n"
            "  Esc or c       clear (C, then AC)          n         change the sign\n"
-           "  s              speak the number            m c/r/+/- memory clear/recall/add/subtract\n"
+           "  s              speak the number            m c/r/+/- memory "
+           "clear/recall/add/subtract\n"
            "  v              voice: off, Chinese, English\n"
            "  e              key sounds on/off           q         quit\n"
            "  --plain        print one line per change instead of drawing (for screen readers)\n"
-           "Settings persist in $XDG_CONFIG_HOME/vocalino/settings.json unless --settings is given.\n";
+           "Settings persist in $XDG_CONFIG_HOME/vocalino/settings.json unless --settings is "
+           "given.\n";
 }
 
 int TermCommand::run(const std::vector<std::string>& args) {
@@ -127,7 +150,8 @@ int TermCommand::run(const std::vector<std::string>& args) {
     std::string error;
     bool plain = false;
     if (options.json || options.play) {
-        std::fprintf(stderr, "vocalino term: --json and --play belong to keys and speak\n%s", help());
+        std::fprintf(stderr, "vocalino term: --json and --play belong to keys and speak\n%s",
+                     help());
         return 2;
     }
     for (const auto& a : options.rest) {
@@ -152,7 +176,8 @@ int TermCommand::run(const std::vector<std::string>& args) {
     bool dirty = true, speaking = false;
     std::string status;
     auto& center = engine::NotificationCenter::getInstance();
-    center.addObserver(&screen, "CalculaterEventDisplayChanged", [&](const engine::Value&) { dirty = true; });
+    center.addObserver(&screen, "CalculaterEventDisplayChanged",
+                       [&](const engine::Value&) { dirty = true; });
     center.addObserver(&screen, "KpCCSoundNumberEventPlayStart", [&](const engine::Value&) {
         speaking = true;
         dirty = true;

@@ -9,7 +9,7 @@ class Mixer;
 // on whatever thread suits it (the device callback, or the UI thread for an
 // offline render).
 class AudioOutput {
-  public:
+public:
     virtual ~AudioOutput() = default;
 
     // Frames per second the mixer must produce for this output.

@@ -9,7 +9,7 @@ namespace engine {
 // what reading a flat settings object needs: parse, test the top value, read
 // string members.
 class JsonDocument {
-  public:
+public:
     JsonDocument();
     ~JsonDocument();
     JsonDocument(const JsonDocument&) = delete;
@@ -29,7 +29,7 @@ class JsonDocument {
     // The member's text, or the default when it is missing or not a string.
     std::string getString(const std::string& name, const std::string& defaultValue = "") const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -31,13 +31,20 @@ std::string formatV(const char* format, va_list args) {
 
 const char* priorityLetter(int priority) {
     switch (priority) {
-        case Log::Verbose: return "V";
-        case Log::Debug: return "D";
-        case Log::Info: return "I";
-        case Log::Warn: return "W";
-        case Log::Error: return "E";
-        case Log::Fatal: return "F";
-        default: return "?";
+        case Log::Verbose:
+            return "V";
+        case Log::Debug:
+            return "D";
+        case Log::Info:
+            return "I";
+        case Log::Warn:
+            return "W";
+        case Log::Error:
+            return "E";
+        case Log::Fatal:
+            return "F";
+        default:
+            return "?";
     }
 }
 

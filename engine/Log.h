@@ -29,7 +29,7 @@ public:
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg)                                                  \
-    do {                                                                          \
+#define ENGINE_ASSERT(cond, msg)                                                       \
+    do {                                                                               \
         if (!(cond)) ::engine::Log::assertFailed(__FILE__, __func__, __LINE__, (msg)); \
     } while (0)

@@ -9,7 +9,7 @@ namespace engine {
 // cache when they are first read, so a file that is mostly never read costs
 // the process nothing, and nothing is copied. Unmapped when the object goes.
 class MappedFile {
-  public:
+public:
     MappedFile() = default;
     ~MappedFile();
     MappedFile(MappedFile&& other) noexcept;
@@ -33,7 +33,7 @@ class MappedFile {
     const unsigned char* getData() const { return data_; }
     std::size_t getSize() const { return size_; }
 
-  private:
+private:
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -22,7 +22,7 @@ class SoundBuffer;
 // shared state, guarded by one mutex held just long enough to append or to
 // swap, so the mixing thread never waits on anything slow.
 class Mixer {
-  public:
+public:
     static constexpr int kChannels = 2;
 
     explicit Mixer(int sampleRate);
@@ -53,7 +53,7 @@ class Mixer {
     // Any thread: voices left after the last mix (paused ones included).
     std::size_t getVoiceCount() const { return voiceCount_.load(std::memory_order_acquire); }
 
-  private:
+private:
     struct Command {
         enum Type { Play, Stop, StopAll, PauseAll, ResumeAll, Volume };
         explicit Command(Type t) : type(t) {}

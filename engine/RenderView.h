@@ -22,7 +22,7 @@ enum class ResolutionPolicy {
 // pixels and the design resolution that the scene graph lays out in points.
 // Until a design resolution is set, one point is one pixel of the frame.
 class RenderView {
-  public:
+public:
     explicit RenderView(std::string title = std::string(), const Size& frameSize = Size(640, 960));
 
     const std::string& getTitle() const { return title_; }
@@ -53,7 +53,7 @@ class RenderView {
     // touches) to design points (origin bottom left, y up).
     Vec2 convertFramePointToDesign(const Vec2& framePixel) const;
 
-  private:
+private:
     void fit();
 
     std::string title_;

@@ -14,7 +14,7 @@ namespace engine {
 // already holds them as the mixer wants them, read where they lie in a
 // mapping of that file, which the buffer then keeps until it goes.
 class SoundBuffer {
-  public:
+public:
     SoundBuffer() = default;
     // Moves keep the samples where they are; the source is left empty.
     SoundBuffer(SoundBuffer&& other) noexcept;
@@ -45,7 +45,7 @@ class SoundBuffer {
     double getDuration() const;
     bool isEmpty() const { return count_ == 0; }
 
-  private:
+private:
     static bool isValidFormat(std::size_t sampleCount, int channelCount, int sampleRate);
     void clear();
 

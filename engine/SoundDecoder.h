@@ -14,7 +14,7 @@ class SoundBuffer;
 // Turns a sound file's bytes into PCM. The engine core knows only this
 // interface; the platform backend supplies the implementation.
 class SoundDecoder {
-  public:
+public:
     virtual ~SoundDecoder() = default;
 
     // Decodes a whole file of `size` bytes into *out as 16-bit PCM at

@@ -12,7 +12,7 @@ namespace engine {
 // reason instead of being read past. It converts nothing; a caller whose
 // wanted format the file already has takes the data as it stands.
 class WavReader {
-  public:
+public:
     static constexpr uint16_t kFormatPcm = 1;
 
     // False, with the reason in *error, unless the bytes are "RIFF" ...
@@ -34,7 +34,7 @@ class WavReader {
     // channel: samples the mixer can use as they are.
     bool isPcm16() const;
 
-  private:
+private:
     void clear();
 
     uint16_t formatTag_ = 0;

@@ -59,9 +59,9 @@ void checkEncoder(const std::string& bytes, int outLength) {
         FUZZ_CHECK(drop || text.back() == '\n');
 
         std::vector<char> out(static_cast<size_t>(outLength), 0x7E);
-        const int n = KpCrypto::encodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()), out.data(),
-                                             outLength, drop);
+        const int n =
+            KpCrypto::encodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   static_cast<int>(bytes.size()), out.data(), outLength, drop);
         FUZZ_CHECK(n >= 0 && (outLength == 0 || n < outLength));
         FUZZ_CHECK(n == 0 || text.compare(0, size_t(n), out.data(), size_t(n)) == 0);
         for (size_t i = size_t(n); i < out.size(); ++i) FUZZ_CHECK(out[i] == 0);

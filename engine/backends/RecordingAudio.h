@@ -14,7 +14,7 @@ namespace engine {
 // them in reverse order, as they must). Sound still goes wherever the
 // engine's output sends it.
 class RecordingAudio {
-  public:
+public:
     RecordingAudio();
     ~RecordingAudio();
     RecordingAudio(const RecordingAudio&) = delete;
@@ -27,7 +27,7 @@ class RecordingAudio {
     std::vector<std::string> preloadedFiles() const;
     void clear();
 
-  private:
+private:
     std::vector<AudioEngine::Call> calls_;
     AudioEngine::CallObserver previous_;
 };

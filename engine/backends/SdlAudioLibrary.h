@@ -13,7 +13,7 @@ namespace engine {
 // library, or with one that lacks a function, they are all null and
 // getError() says why, naming the file.
 class SdlAudioLibrary {
-  public:
+public:
     static constexpr const char* kFileName = "libSDL2-2.0.so.0";
 
     // The process's one, opened on the first call. Never closed: the device
@@ -45,7 +45,7 @@ class SdlAudioLibrary {
     decltype(&::SDL_LockAudioDevice) LockAudioDevice = nullptr;
     decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
 
-  private:
+private:
     void clearFunctions();
 
     std::string fileName_;

@@ -14,7 +14,7 @@ class SdlAudioLibrary;
 // before. Without a usable device (or without SDL) it logs one warning and
 // stays silent; nothing else changes.
 class SdlAudioOutput : public AudioOutput {
-  public:
+public:
     static constexpr int kBufferFrames = 512;
 
     // Uses SdlAudioLibrary::shared().
@@ -33,7 +33,7 @@ class SdlAudioOutput : public AudioOutput {
     // Frames per device buffer once open; 0 before.
     int getBufferFrames() const { return bufferFrames_; }
 
-  private:
+private:
     static void SDLCALL fill(void* userdata, Uint8* stream, int length);
     void open();
 

@@ -12,7 +12,7 @@ class SdlAudioLibrary;
 // loader and audio converter, the library being loaded only then. Needs no
 // SDL initialisation, so it works without an audio device.
 class SdlWavDecoder : public SoundDecoder {
-  public:
+public:
     // Uses SdlAudioLibrary::shared() when a file needs SDL.
     SdlWavDecoder() = default;
     // Uses the given library, which must outlive the decoder.
@@ -25,7 +25,7 @@ class SdlWavDecoder : public SoundDecoder {
     bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
                       std::string* error) override;
 
-  private:
+private:
     bool decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data, std::size_t size,
                        int sampleRate, SoundBuffer* out, std::string* error);
 

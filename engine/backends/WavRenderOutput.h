@@ -15,7 +15,7 @@ namespace engine {
 // samples. The result is stereo 16-bit PCM, kept in memory until written,
 // or, after streamTo, written to the file as it is rendered.
 class WavRenderOutput : public AudioOutput {
-  public:
+public:
     explicit WavRenderOutput(int sampleRate = 44100, double startTime = 0.0);
     ~WavRenderOutput() override;
     WavRenderOutput(const WavRenderOutput&) = delete;
@@ -51,7 +51,7 @@ class WavRenderOutput : public AudioOutput {
     // Every frame rendered, kept or streamed.
     std::size_t getFrameCount() const { return frames_; }
 
-  private:
+private:
     void renderFrames(std::size_t frames);
     void append(const int16_t* samples, std::size_t count);
     bool flushStream();

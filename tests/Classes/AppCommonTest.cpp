@@ -20,7 +20,7 @@ namespace {
 using Paths = std::vector<std::string>;
 
 class AppCommonTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);

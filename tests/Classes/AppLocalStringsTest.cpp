@@ -55,7 +55,7 @@ const Row kRows[] = {
 };
 
 class AppLocalStringsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);

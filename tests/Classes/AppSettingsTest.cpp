@@ -32,7 +32,7 @@ std::string jsonErrorLine(const std::string& text) {
 }
 
 class AppSettingsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(root_.path());

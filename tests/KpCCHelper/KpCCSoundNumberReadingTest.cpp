@@ -75,8 +75,8 @@ const std::string kZhNines =
     "zh_number_9";
 
 TEST_F(KpCCSoundNumberReadingTest, EnglishReadingsOfTheTable) {
-    const std::string nines12 = kEnNines + " · en_number_1kkk · " + kEnNines + " · en_number_1kk · " +
-                                kEnNines + " · en_number_1k · " + kEnNines;
+    const std::string nines12 = kEnNines + " · en_number_1kkk · " + kEnNines +
+                                " · en_number_1kk · " + kEnNines + " · en_number_1k · " + kEnNines;
     checkTable(
         {
             {"0", "en_number_0"},
@@ -105,11 +105,11 @@ TEST_F(KpCCSoundNumberReadingTest, EnglishReadingsOfTheTable) {
             {"1000105",
              "en_number_1 · en_number_1kk · en_operator_and · en_number_1 · en_number_100 · "
              "en_operator_and · en_number_5"},
-            {"1000500", "en_number_1 · en_number_1kk · en_operator_and · en_number_5 · en_number_100"},
+            {"1000500",
+             "en_number_1 · en_number_1kk · en_operator_and · en_number_5 · en_number_100"},
             {"2001000",
              "en_number_2 · en_number_1kk · en_operator_and · en_number_1 · en_number_1k"},
-            {"2100000",
-             "en_number_2 · en_number_1kk · en_number_1 · en_number_100 · en_number_1k"},
+            {"2100000", "en_number_2 · en_number_1kk · en_number_1 · en_number_100 · en_number_1k"},
             {"1000000005", "en_number_1 · en_number_1kkk · en_operator_and · en_number_5"},
             {"1050000000",
              "en_number_1 · en_number_1kkk · en_operator_and · en_number_50 · en_number_1kk"},
@@ -195,11 +195,19 @@ TEST_F(KpCCSoundNumberReadingTest, ChineseReadingsOfTheTable) {
 // The range ends at twelve nines on both sides, and any exponent letter is
 // refused even where the value itself would be speakable.
 TEST_F(KpCCSoundNumberReadingTest, RefusalsLeaveTheListAsItWas) {
-    const std::vector<const char*> refused = {
-        "1000000000000", "-1000000000000", "999999999999.01", "-999999999999.5",
-        "1e5",           "1E5",            "2e0",             "0e0",
-        "12,3e4",        "5E",             "e",               "-1.5e-3",
-        "1000,000,000,000"};
+    const std::vector<const char*> refused = {"1000000000000",
+                                              "-1000000000000",
+                                              "999999999999.01",
+                                              "-999999999999.5",
+                                              "1e5",
+                                              "1E5",
+                                              "2e0",
+                                              "0e0",
+                                              "12,3e4",
+                                              "5E",
+                                              "e",
+                                              "-1.5e-3",
+                                              "1000,000,000,000"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         std::vector<std::string> en = {"a.wav", "b.wav"};
@@ -240,14 +248,17 @@ TEST_F(KpCCSoundNumberReadingTest, UnreadableTextIsReadAsTheConvertedValue) {
 // A whole part that ends on an empty units group after a scale word keeps
 // its joining word or linking zero right before the point.
 TEST_F(KpCCSoundNumberReadingTest, JoinerBeforeThePointWhenTheUnitsAreEmpty) {
-    checkTable({{"1000000.5", "en_number_1 · en_number_1kk · en_operator_and · en_number_point · "
-                              "en_number_5"},
-                {"3000000000.25", "en_number_3 · en_number_1kkk · en_operator_and · "
-                                  "en_number_point · en_number_2 · en_number_5"},
+    checkTable({{"1000000.5",
+                 "en_number_1 · en_number_1kk · en_operator_and · en_number_point · "
+                 "en_number_5"},
+                {"3000000000.25",
+                 "en_number_3 · en_number_1kkk · en_operator_and · "
+                 "en_number_point · en_number_2 · en_number_5"},
                 {"1000.5", "en_number_1 · en_number_1k · en_number_point · en_number_5"}},
                true);
-    checkTable({{"100000000.5", "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · "
-                                "zh_number_5"},
+    checkTable({{"100000000.5",
+                 "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · "
+                 "zh_number_5"},
                 {"10000.5", "zh_number_1 · zh_number_10k · zh_number_point · zh_number_5"}},
                false);
 }
@@ -257,12 +268,15 @@ TEST_F(KpCCSoundNumberReadingTest, JoinerBeforeThePointWhenTheUnitsAreEmpty) {
 TEST_F(KpCCSoundNumberReadingTest, EnglishJoinerAfterSkippedGroupsAndBeforeSmallOnes) {
     checkTable({{"109", "en_number_1 · en_number_100 · en_operator_and · en_number_9"},
                 {"1000000000", "en_number_1 · en_number_1kkk"},
-                {"1000100000", "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
-                               "en_number_100 · en_number_1k"},
-                {"1000005001", "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · "
-                               "en_number_1k · en_operator_and · en_number_1"},
-                {"1001000001", "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
-                               "en_number_1kk · en_operator_and · en_number_1"}},
+                {"1000100000",
+                 "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
+                 "en_number_100 · en_number_1k"},
+                {"1000005001",
+                 "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · "
+                 "en_number_1k · en_operator_and · en_number_1"},
+                {"1001000001",
+                 "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · "
+                 "en_number_1kk · en_operator_and · en_number_1"}},
                true);
 }
 
@@ -316,9 +330,11 @@ TEST_F(KpCCSoundNumberReadingTest, ChineseGroupHonoursItsFlags) {
         {5, false, true, false, "zh_number_0 · zh_number_5"},
         {5, false, true, true, "zh_number_5"},
         {5, true, true, false, "zh_number_5"},
-        {105, false, true, false, "zh_number_0 · zh_number_1 · zh_number_100 · zh_number_0 · zh_number_5"},
+        {105, false, true, false,
+         "zh_number_0 · zh_number_1 · zh_number_100 · zh_number_0 · zh_number_5"},
         {1005, false, true, false, "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_5"},
-        {1050, true, true, false, "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_5 · zh_number_10"},
+        {1050, true, true, false,
+         "zh_number_1 · zh_number_1k · zh_number_0 · zh_number_5 · zh_number_10"},
         {1500, true, true, false, "zh_number_1 · zh_number_1k · zh_number_5 · zh_number_100"},
         {9999, true, true, false, kZhNines.c_str()},
     };
@@ -350,7 +366,8 @@ struct Heard {
 };
 
 std::ostream& operator<<(std::ostream& os, const Heard& h) {
-    return os << (h.negative ? "-" : "") << h.whole << (h.fraction.empty() ? "" : ".") << h.fraction;
+    return os << (h.negative ? "-" : "") << h.whole << (h.fraction.empty() ? "" : ".")
+              << h.fraction;
 }
 
 // Strips prefix and ".wav"; false when the name is not of that language.
@@ -727,7 +744,8 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
          "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · en_number_1k · "
          "en_operator_and · en_number_1",
          {false, 1000005001, ""}},
-        {true, "en_number_1 · en_number_1kk · en_operator_and · en_number_point · en_number_5",
+        {true,
+         "en_number_1 · en_number_1kk · en_operator_and · en_number_point · en_number_5",
          {false, 1000000, "5"}},
         {false,
          "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · zh_number_10 · "
@@ -736,7 +754,8 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
         {false,
          "zh_number_2 · zh_number_1k · zh_number_10k · zh_number_0 · zh_number_1 · zh_number_100",
          {false, 20000100, ""}},
-        {false, "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · zh_number_5",
+        {false,
+         "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · zh_number_5",
          {false, 100000000, "5"}},
     };
     for (const auto& g : good) {

@@ -122,9 +122,8 @@ protected:
         centre.addObserver(this, kStart, [this](const engine::Value&) {
             starts_.push_back(loop_->getFrameCount());
         });
-        centre.addObserver(this, kEnd, [this](const engine::Value&) {
-            ends_.push_back(loop_->getFrameCount());
-        });
+        centre.addObserver(
+            this, kEnd, [this](const engine::Value&) { ends_.push_back(loop_->getFrameCount()); });
         audio_ = std::make_unique<engine::RecordingAudio>();
     }
 
@@ -155,8 +154,8 @@ protected:
         std::vector<Play> out;
         for (const auto& c : audio_->calls()) {
             if (c.kind != engine::AudioEngine::Call::Play) continue;
-            out.push_back({c.file, static_cast<unsigned long>(std::lround(c.time * kFps)),
-                           c.soundId});
+            out.push_back(
+                {c.file, static_cast<unsigned long>(std::lround(c.time * kFps)), c.soundId});
             EXPECT_FALSE(c.loop);
             EXPECT_FLOAT_EQ(c.pitch, 1.0f);
             EXPECT_FLOAT_EQ(c.pan, 0.0f);
@@ -328,8 +327,8 @@ TEST_F(KpCCSoundNumberTest, OneClipSequence) {
 TEST_F(KpCCSoundNumberTest, PhraseClipsStartOnTheFirstTickAfterEachEndTime) {
     loop_->stepFrames(7);  // not on a tenth of a second
     const unsigned long called = loop_->getFrameCount();
-    std::vector<std::string> clips = {"en_number_1.wav", "en_number_100.wav",
-                                      "en_operator_and.wav", "en_number_5.wav"};
+    std::vector<std::string> clips = {"en_number_1.wav", "en_number_100.wav", "en_operator_and.wav",
+                                      "en_number_5.wav"};
     engine::LogCapture log;
     ASSERT_TRUE(voice_->soundFilenameArray(clips));
     EXPECT_EQ(starts_, std::vector<unsigned long>{called});

@@ -17,7 +17,7 @@ namespace {
 const char kUserLanguageKey[] = "KP_CC_USER_DEFAULT_USER_LANGUAGE";
 
 class KpCCResourceStringTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         KpCCResourceString::releaseShared();
         auto backend = std::make_unique<engine::MemorySettingsBackend>();
@@ -138,7 +138,7 @@ TEST_F(KpCCResourceStringTest, ReleasedStoreComesBackEmpty) {
 }
 
 class KpCCResourceStringFiles : public KpCCResourceStringTest {
-  protected:
+protected:
     void SetUp() override {
         KpCCResourceStringTest::SetUp();
         root_.write("class/about-zh.png", "zh");

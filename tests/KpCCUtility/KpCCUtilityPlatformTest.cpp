@@ -16,7 +16,7 @@ using engine::Application;
 using engine::Size;
 
 class KpCCUtilityPlatform : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { engine::Director::getInstance().reset(); }
     void TearDown() override {
         Application::clearTargetPlatformOverride();

@@ -22,7 +22,7 @@ using engine::Vec2;
 using Paths = std::vector<std::string>;
 
 class KpCCUtilityScreen : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         engine::Director::getInstance().reset();
         engine::FileUtils::getInstance().reset();

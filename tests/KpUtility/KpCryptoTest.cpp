@@ -152,8 +152,13 @@ struct Base64Case {
 };
 
 const Base64Case kRfc4648[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
 };
 
 TEST(KpCryptoBase64, EncodesRfc4648VectorsInBothLayouts) {
@@ -180,9 +185,9 @@ TEST(KpCryptoBase64, BreaksLinesAfterSeventySixCharacters) {
         std::string laidOut;
     } cases[] = {
         {"f", "Zg==\n"},
-        {repeat("foo", 19), line + "\n\n"},                   // 57 bytes
-        {repeat("foo", 19) + "f", line + "\nZg==\n"},         // 58 bytes
-        {repeat("foo", 38), line + "\n" + line + "\n\n"},     // two full lines
+        {repeat("foo", 19), line + "\n\n"},                // 57 bytes
+        {repeat("foo", 19) + "f", line + "\nZg==\n"},      // 58 bytes
+        {repeat("foo", 38), line + "\n" + line + "\n\n"},  // two full lines
         {repeat("foo", 38) + "fo", line + "\n" + line + "\nZm8=\n"},
     };
     for (const auto& c : cases) {
@@ -264,7 +269,9 @@ TEST(KpCryptoBase64, DecoderSkipsEverythingOutsideTheAlphabet) {
         {"Z=g=", "f"},
         {"=Zm9v=YmE", "fooba"},
         {"*Zm9v!Y#m-F_y~", "foobar"},
-        {"\xC3\xA9Zm\xFF" "8", "fo"},
+        {"\xC3\xA9Zm\xFF"
+         "8",
+         "fo"},
         {"Zm9vY", "foo"},  // a lone trailing character carries no whole byte
         {"====\n\n", ""},
         {"", ""},
@@ -295,12 +302,8 @@ TEST(KpCryptoBase64, BufferDecoderCutsToOutputLengthMinusOne) {
         int outLength;
         std::string written;
     } cases[] = {
-        {"Zm9vYmFy", 7, "foobar"},
-        {"Zm9vYmFy", 20, "foobar"},
-        {"Zm9vYmFy", 6, "fooba"},
-        {"Zm9v\nYmFy\n", 4, "foo"},
-        {"Zm9vYmFy", 1, ""},
-        {"AAAA", 4, std::string(3, '\0')},
+        {"Zm9vYmFy", 7, "foobar"},  {"Zm9vYmFy", 20, "foobar"}, {"Zm9vYmFy", 6, "fooba"},
+        {"Zm9v\nYmFy\n", 4, "foo"}, {"Zm9vYmFy", 1, ""},        {"AAAA", 4, std::string(3, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(c.outLength));
@@ -357,12 +360,12 @@ TEST(KpCryptoUtf8, CountsTheBytesThatBeginACharacter) {
     } cases[] = {
         {"", 0},
         {"a", 1},
-        {"a\xC3\xA9\xE4\xB8\xAD", 3},    // a, e-acute, a three-byte CJK character
-        {"\xF0\x9F\x98\x80", 1},         // four bytes
-        {"\xF8\x88\x80\x80\x80", 1},     // old five-byte form
-        {"\xFC\x84\x80\x80\x80\x80", 1}, // old six-byte form
-        {"\xC0\xFD", 2},                 // lead bytes at both ends of the range
-        {"\x80\xBF", 0},                 // lone continuation bytes
+        {"a\xC3\xA9\xE4\xB8\xAD", 3},     // a, e-acute, a three-byte CJK character
+        {"\xF0\x9F\x98\x80", 1},          // four bytes
+        {"\xF8\x88\x80\x80\x80", 1},      // old five-byte form
+        {"\xFC\x84\x80\x80\x80\x80", 1},  // old six-byte form
+        {"\xC0\xFD", 2},                  // lead bytes at both ends of the range
+        {"\x80\xBF", 0},                  // lone continuation bytes
         {"\xFE\xFFx", 1},
         {"\x7F", 1},
         {std::string("a\0b", 3), 3},

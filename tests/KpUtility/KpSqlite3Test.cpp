@@ -52,9 +52,7 @@ protected:
     KpSqlite3* db = nullptr;
 };
 
-TEST_F(KpSqlite3Test, SharedIsOneObject) {
-    EXPECT_EQ(KpSqlite3::shared(), KpSqlite3::shared());
-}
+TEST_F(KpSqlite3Test, SharedIsOneObject) { EXPECT_EQ(KpSqlite3::shared(), KpSqlite3::shared()); }
 
 TEST_F(KpSqlite3Test, CreatesInsertsUpdatesAndQueriesARealFile) {
     openPeople();
@@ -145,9 +143,9 @@ TEST_F(KpSqlite3Test, QueryReplacesEarlierResults) {
 
 TEST(KpSqlite3ResultRowTest, AccessorsReadTheTextAsNumbers) {
     KpSqlite3ResultRow row;
-    row.values = {{"hex", "ff"},       {"hexUpper", "0x1F"}, {"digitsThenLetters", "12abc"},
-                  {"negative", "-7"},  {"letters", "abc"},   {"empty", ""},
-                  {"real", "2.5e1"},   {"huge", "99999999999"}, {"hugeNegative", "-99999999999"}};
+    row.values = {{"hex", "ff"},      {"hexUpper", "0x1F"},    {"digitsThenLetters", "12abc"},
+                  {"negative", "-7"}, {"letters", "abc"},      {"empty", ""},
+                  {"real", "2.5e1"},  {"huge", "99999999999"}, {"hugeNegative", "-99999999999"}};
     const struct {
         const char* name;
         int integer;

@@ -6,19 +6,19 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <sstream>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <locale>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -212,8 +212,9 @@ TEST(KpUtilityStringToDouble, AgreesWithAClassicStreamOnRandomTexts) {
     std::mt19937 rng(20261223);
     std::uniform_int_distribution<size_t> length(0, 14);
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-    std::vector<std::string> texts = {"1e-400", "-1e-400", "1e400", "4.9e-324", "2.4e-324",
-                                      "  \t12", "+.5", "-.e5", "00012", "1.e3", "1e+-5"};
+    std::vector<std::string> texts = {"1e-400",   "-1e-400", "1e400", "4.9e-324",
+                                      "2.4e-324", "  \t12",  "+.5",   "-.e5",
+                                      "00012",    "1.e3",    "1e+-5"};
     for (int k = 0; k < 200000; ++k) {
         std::string t;
         for (size_t n = length(rng); n > 0; --n) t += alphabet[pick(rng)];
@@ -285,7 +286,7 @@ TEST(KpUtilityDoubleToString, RoundTripKeepsFifteenDigits) { expectRoundTrip(100
 // when there is one, otherwise compiles de_DE into a private folder (needs
 // Debian's "locales" package for the sources).
 class KpUtilityCommaLocale : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         LibcLocaleLeakGuard guard;
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "es_ES.UTF-8",
@@ -328,7 +329,7 @@ class KpUtilityCommaLocale : public ::testing::Test {
         std::setlocale(LC_ALL, "C");
     }
 
-  private:
+private:
     static bool hasDecimalComma(const char* name) {
         if (std::setlocale(LC_ALL, name) == nullptr) {
             return false;
@@ -380,7 +381,7 @@ TEST_F(KpUtilityCommaLocale, FloatToStringStillWritesPoints) {
 
 // Replaces the clock for one test and always puts the wall clock back.
 class KpUtilityClock : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { KpUtility::setClock({}); }
 };
 

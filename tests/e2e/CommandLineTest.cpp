@@ -86,7 +86,8 @@ Outcome vocalino(const std::vector<std::string>& args, const std::vector<std::st
     return r;
 }
 
-std::vector<std::string> withKeys(std::vector<std::string> head, const std::vector<std::string>& keys) {
+std::vector<std::string> withKeys(std::vector<std::string> head,
+                                  const std::vector<std::string>& keys) {
     head.insert(head.end(), keys.begin(), keys.end());
     return head;
 }
@@ -120,8 +121,11 @@ struct Sequence {
 TEST(KeysCommand, WorkedSequencesShowAndSpeakEachKey) {
     const std::vector<Sequence> cases = {
         {{"2+3*"}, "3", "×", {"number_2", "operator_plus", "number_3", "operator_times"}},
-        {{"2+3*4="}, "14", "× 4",
-         {"number_2", "operator_plus", "number_3", "operator_times", "number_4", "operator_equals"}},
+        {{"2+3*4="},
+         "14",
+         "× 4",
+         {"number_2", "operator_plus", "number_3", "operator_times", "number_4",
+          "operator_equals"}},
         {{"2+3*4=", "="}, "56", "× 4", {}},
         {{"2+3*4=", "1="}, "4", "× 4", {}},
         {{"5+="}, "10", "+ 5", {"number_5", "operator_plus", "operator_equals"}},
@@ -143,7 +147,8 @@ TEST(KeysCommand, WorkedSequencesShowAndSpeakEachKey) {
         if (!c.clips.empty()) {
             ASSERT_EQ(lines.size(), c.clips.size());
             for (size_t i = 0; i < lines.size(); ++i) {
-                EXPECT_EQ(member(lines[i], "sounds"), "[\"en_" + c.clips[i] + ".wav\"]") << lines[i];
+                EXPECT_EQ(member(lines[i], "sounds"), "[\"en_" + c.clips[i] + ".wav\"]")
+                    << lines[i];
             }
         }
     }
@@ -236,7 +241,8 @@ TEST(SpeakCommand, PrintsClipListsAndJson) {
     EXPECT_EQ(lines[0],
               "{\"number\": \"1050\", \"clips\": [\"en_number_1.wav\", \"en_number_1k.wav\", "
               "\"en_operator_and.wav\", \"en_number_50.wav\"]}");
-    EXPECT_EQ(lines[1], "{\"number\": \"-7\", \"clips\": [\"en_number_neg.wav\", \"en_number_7.wav\"]}");
+    EXPECT_EQ(lines[1],
+              "{\"number\": \"-7\", \"clips\": [\"en_number_neg.wav\", \"en_number_7.wav\"]}");
     Outcome plain = vocalino({"speak", "--voice", "zh", "--", "-10"});
     EXPECT_EQ(plain.out, "zh_number_neg.wav zh_number_1.wav zh_number_10.wav\n");
 }
@@ -248,12 +254,8 @@ TEST(SpeakCommand, RefusalsAndBadInput) {
         bool anyOutput;
     };
     const std::vector<Case> cases = {
-        {{"1e+20"}, 1, true},
-        {{"5", "1000000000000"}, 1, true},
-        {{"999999999999"}, 0, true},
-        {{"abc"}, 2, false},
-        {{"5", "1..2"}, 2, false},
-        {{"1,,000"}, 2, false},
+        {{"1e+20"}, 1, true},    {{"5", "1000000000000"}, 1, true}, {{"999999999999"}, 0, true},
+        {{"abc"}, 2, false},     {{"5", "1..2"}, 2, false},         {{"1,,000"}, 2, false},
         {{"--", "-"}, 2, false},
     };
     for (const auto& c : cases) {
@@ -277,7 +279,8 @@ struct Wav {
 bool readWav(const std::string& path, Wav* w) {
     std::ifstream in(path, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) return false;
+    if (data.size() < 44 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0)
+        return false;
     size_t pos = 12;
     while (pos + 8 <= data.size()) {
         std::string id = data.substr(pos, 4);
@@ -324,7 +327,8 @@ TEST(SpeakCommand, WavHasEachClipStartWhereTheScheduleSays) {
         int peak = 0;
         for (int c = 0; c < w.channels; ++c) {
             size_t i = frame * static_cast<size_t>(w.channels) + static_cast<size_t>(c);
-            if (i < w.samples.size()) peak = std::max(peak, std::abs(static_cast<int>(w.samples[i])));
+            if (i < w.samples.size())
+                peak = std::max(peak, std::abs(static_cast<int>(w.samples[i])));
         }
         return peak > 300;
     };
@@ -336,7 +340,8 @@ TEST(SpeakCommand, WavHasEachClipStartWhereTheScheduleSays) {
             ASSERT_FALSE(loudAt(f)) << "sound before the clip at " << t << " s, frame " << f;
         }
         bool heard = false;
-        for (size_t f = onset; f < onset + static_cast<size_t>(0.025 * w.rate) && !heard; ++f) heard = loudAt(f);
+        for (size_t f = onset; f < onset + static_cast<size_t>(0.025 * w.rate) && !heard; ++f)
+            heard = loudAt(f);
         EXPECT_TRUE(heard) << "no clip onset near " << t << " s";
     }
 }
@@ -344,7 +349,9 @@ TEST(SpeakCommand, WavHasEachClipStartWhereTheScheduleSays) {
 // Reads from the terminal until the text appears or a few seconds pass.
 bool readUntil(int fd, const std::string& needle, std::string* seen) {
     for (int i = 0; i < 500; ++i) {
-        struct pollfd p {fd, POLLIN, 0};
+        struct pollfd p {
+            fd, POLLIN, 0
+        };
         if (::poll(&p, 1, 10) > 0) {
             char buf[4096];
             ssize_t n = ::read(fd, buf, sizeof buf);
@@ -368,7 +375,9 @@ TEST(TermCommand, DrivenThroughAPseudoTerminal) {
     }
     std::string seen;
     ASSERT_TRUE(readUntil(master, "q(quit)", &seen)) << seen;
-    auto send = [&](const std::string& keys) { ASSERT_EQ(::write(master, keys.data(), keys.size()), (ssize_t)keys.size()); };
+    auto send = [&](const std::string& keys) {
+        ASSERT_EQ(::write(master, keys.data(), keys.size()), (ssize_t)keys.size());
+    };
     send("12*3\r");
     seen.clear();
     ASSERT_TRUE(readUntil(master, "36", &seen)) << seen;

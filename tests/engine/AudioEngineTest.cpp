@@ -30,7 +30,7 @@ constexpr double kPi = 3.14159265358979323846;
 long frameAt(double time, int rate = 44100) { return std::lround(time * rate); }
 
 class AudioEngineTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         audio().reset();
         engine::Director::getInstance().reset();

@@ -208,16 +208,30 @@ TEST_F(FileUtilsTest, TheListingCacheAnswersAsTheFileSystemDoes) {
     const std::string absB = tmp.path() + "/root/b";
     const std::vector<std::vector<std::string>> pathLists = {
         {"a", "b"}, {"b", "a"}, {"b/", "a"}, {absB, "a"}, {"nowhere", "a"}, {}, {"a/sub", "a"}};
-    const std::vector<std::string> names = {
-        "x.txt",    "only-a.txt", "top.txt",      "a/x.txt",      "sub/deep.txt", "deep.txt",
-        "link.txt", "dir",        "link-to-dir",  "dangling",     "missing.txt",  "a/../b/x.txt",
-        "./x.txt",  "x.txt/",     "a",            ".",            "..",
-        tmp.path() + "/elsewhere/abs.txt", tmp.path() + "/nothing/x.txt"};
+    const std::vector<std::string> names = {"x.txt",
+                                            "only-a.txt",
+                                            "top.txt",
+                                            "a/x.txt",
+                                            "sub/deep.txt",
+                                            "deep.txt",
+                                            "link.txt",
+                                            "dir",
+                                            "link-to-dir",
+                                            "dangling",
+                                            "missing.txt",
+                                            "a/../b/x.txt",
+                                            "./x.txt",
+                                            "x.txt/",
+                                            "a",
+                                            ".",
+                                            "..",
+                                            tmp.path() + "/elsewhere/abs.txt",
+                                            tmp.path() + "/nothing/x.txt"};
     for (const auto& paths : pathLists) {
         for (const auto& name : names) {
-            SCOPED_TRACE(testing::Message() << "\"" << name << "\" along " << paths.size()
-                                            << " folders, the first \""
-                                            << (paths.empty() ? "" : paths[0]) << "\"");
+            SCOPED_TRACE(testing::Message()
+                         << "\"" << name << "\" along " << paths.size() << " folders, the first \""
+                         << (paths.empty() ? "" : paths[0]) << "\"");
             files.setFolderListingCache(false);
             files.setSearchPaths(paths);
             engine::LogCapture plainLog;
@@ -253,11 +267,17 @@ TEST_F(FileUtilsTest, TheListingCacheIsTakenAgainWhenThePathsChange) {
         void (*apply)(FileUtils&, const std::string& root);
     };
     const Change changes[] = {
-        {"the same search paths set again", [](FileUtils& f, const std::string&) { f.setSearchPaths({"a", "b"}); }},
-        {"a search path added", [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere"); }},
-        {"a search path added in front", [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere", true); }},
+        {"the same search paths set again",
+         [](FileUtils& f, const std::string&) {
+             f.setSearchPaths({"a", "b"});
+         }},
+        {"a search path added",
+         [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere"); }},
+        {"a search path added in front",
+         [](FileUtils& f, const std::string&) { f.addSearchPath("nowhere", true); }},
         {"the root set again", [](FileUtils& f, const std::string& r) { f.setResourceRoot(r); }},
-        {"the cache switched off and on", [](FileUtils& f, const std::string&) {
+        {"the cache switched off and on",
+         [](FileUtils& f, const std::string&) {
              f.setFolderListingCache(false);
              f.setFolderListingCache(true);
          }},

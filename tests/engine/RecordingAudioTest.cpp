@@ -18,7 +18,7 @@ namespace {
 using engine::AudioEngine;
 
 class RecordingAudioTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         AudioEngine::getInstance().reset();
         engine::Director::getInstance().reset();

@@ -180,7 +180,7 @@ TEST(RenderView, FramePixelsMapToDesignPointsThroughTheViewport) {
 }
 
 class DirectorRenderView : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { engine::Director::getInstance().reset(); }
     void TearDown() override { engine::Director::getInstance().reset(); }
 };

@@ -24,7 +24,7 @@ using engine::SdlAudioOutput;
 
 // Sets an environment variable for one scope, putting the old value back.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         hadOld_ = old != nullptr;
@@ -39,14 +39,14 @@ class ScopedEnv {
         }
     }
 
-  private:
+private:
     const char* name_;
     bool hadOld_ = false;
     std::string old_;
 };
 
 class SdlAudioOutputTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         AudioEngine::getInstance().reset();
         engine::FileUtils::getInstance().reset();

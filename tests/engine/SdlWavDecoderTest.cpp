@@ -168,8 +168,8 @@ TEST(SdlWavDecoder, WithoutSdlPlainClipsStillDecodeAndTheRestSayWhy) {
 
     engine::SoundBuffer plain;
     std::string error;
-    ASSERT_TRUE(decoder.decode(bytesOf(TestWav::constant16(2, 44100, 40, 777)), 44100, &plain,
-                               &error))
+    ASSERT_TRUE(
+        decoder.decode(bytesOf(TestWav::constant16(2, 44100, 40, 777)), 44100, &plain, &error))
         << error;
     EXPECT_EQ(plain.getSamples(), std::vector<int16_t>(80, 777));
 

@@ -46,7 +46,7 @@ uint16_t u16(const std::vector<unsigned char>& b, size_t at) {
 }
 
 class WavRenderOutputTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         AudioEngine::getInstance().reset();
         engine::Director::getInstance().reset();
@@ -336,9 +336,10 @@ struct StreamCase {
 };
 
 class WavRenderStreamTest : public WavRenderOutputTest {
-  protected:
+protected:
     // Renders the case through the engine, streamed or not; the file's bytes.
-    std::vector<unsigned char> renderCase(const StreamCase& c, bool stream, const std::string& path) {
+    std::vector<unsigned char> renderCase(const StreamCase& c, bool stream,
+                                          const std::string& path) {
         AudioEngine::getInstance().reset();
         engine::Director::getInstance().reset();
         auto* out = renderTo(c.rate);

@@ -7,7 +7,7 @@ namespace testsupport {
 // A fresh folder under the system's temporary folder, removed with
 // everything in it when the object goes.
 class TempFolder {
-  public:
+public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -18,7 +18,7 @@ class TempFolder {
     void write(const std::string& relative, const std::string& contents) const;
     void makeFolder(const std::string& relative) const;
 
-  private:
+private:
     std::string path_;
 };
 

@@ -8,7 +8,7 @@ namespace testsupport {
 // Builds WAV files for tests: PCM with the given layout from interleaved
 // samples in -1..1 (8-bit is stored unsigned, as the format has it).
 class TestWav {
-  public:
+public:
     static std::string encode(int bitsPerSample, int channels, int sampleRate,
                               const std::vector<double>& interleaved);
     // A WAV whose samples are one raw 16-bit value, for exact checks.
