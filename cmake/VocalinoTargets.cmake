@@ -6,9 +6,6 @@ function(vocalino_folder_library name)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  if(NOT sources)
-    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
   # The objects are built once and go both into the folder's static library
   # (what tests link) and into the one shared library.
   add_library(${name}_obj OBJECT ${sources})

@@ -1,1 +1,0 @@
-// Placeholder so a folder with no classes yet still forms a library.
