@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/JniTypes.h"
+#include "engine/java/JniTypes.h"
 
 // The analytics key and channel of the app's settings ("stat_android",
 // "stat_android_channel"), for the Java side's native methods getUmengId()

@@ -2,9 +2,9 @@
 
 #include "KpUtility/KpUtility.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <cmath>
 #include <iterator>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 // The voice language; persisted by the calculator as this integer. The fixed
 // underlying type keeps any stored integer a valid value (read as voice off).

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/JniTypes.h"
-#include "engine/Rect.h"
-#include "engine/Size.h"
+#include "engine/java/JniTypes.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Size.h"
 
 #include <string>
 

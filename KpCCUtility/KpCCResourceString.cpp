@@ -2,8 +2,8 @@
 
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <utility>
 

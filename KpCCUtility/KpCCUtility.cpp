@@ -2,14 +2,14 @@
 
 #include "KpCCUtility/KpCCResourceString.h"
 
-#include "engine/Application.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/JavaBridge.h"
-#include "engine/Log.h"
-#include "engine/RenderView.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/Application.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderView.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,10 +2,10 @@
 
 #include "KpCCUtility/KpCCResolution.h"
 
-#include "engine/Color3B.h"
-#include "engine/Rect.h"
-#include "engine/Size.h"
-#include "engine/Vec2.h"
+#include "engine/base/Color3B.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 
 #include <cstdint>
 #include <string>

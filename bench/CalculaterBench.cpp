@@ -1,13 +1,13 @@
 #include "Classes/Calculater.h"
 #include "KpCCHelper/KpCCSoundNumber.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/AudioOutput.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MemorySettingsBackend.h"
-#include "engine/NotificationCenter.h"
-#include "engine/SettingsStore.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,12 +16,17 @@ function(vocalino_folder_library name)
 endfunction()
 
 # Usage requirements for a folder library: the folder libraries it stands on
-# (linked by the static library only; their objects are in the shared one)
-# and the outside libraries that all of them need.
+# are public (their headers are part of its own), the outside libraries are
+# private, so a folder above never sees an include path it did not ask for.
 function(vocalino_link name)
   cmake_parse_arguments(arg "" "" "FOLDERS;OUTSIDE" ${ARGN})
-  target_link_libraries(${name} PUBLIC ${arg_FOLDERS} ${arg_OUTSIDE})
-  target_link_libraries(${name}_obj PUBLIC ${arg_OUTSIDE})
+  target_link_libraries(${name} PUBLIC ${arg_FOLDERS} PRIVATE ${arg_OUTSIDE})
+  foreach(folder IN LISTS arg_FOLDERS)
+    if(TARGET ${folder}_obj)
+      target_include_directories(${name}_obj PRIVATE $<TARGET_PROPERTY:${folder},INTERFACE_INCLUDE_DIRECTORIES>)
+    endif()
+  endforeach()
+  target_link_libraries(${name}_obj PRIVATE ${arg_OUTSIDE})
 endfunction()
 
 # One Google Test executable per test file; `libs` are the folder libraries it

@@ -3,13 +3,15 @@
 #include "Classes/AppCommon.h"
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCUtility.h"
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileSettingsBackend.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/MemorySettingsBackend.h"
-#include "engine/SettingsStore.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/platform/Application.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileSettingsBackend.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <sys/stat.h>
 
@@ -65,6 +67,8 @@ const char* HostSetup::voiceName(int language) {
 }
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
+    // The host chooses how sound files are read; the engine core knows none.
+    engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     if (!options.resources.empty()) {

@@ -7,12 +7,12 @@
 #include "desktop/JsonText.h"
 #include "desktop/KeyToken.h"
 #include "desktop/RealTimePacer.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/HeadlessLoop.h"
-#include "engine/NotificationCenter.h"
-#include "engine/backends/RecordingAudio.h"
-#include "engine/backends/SdlAudioOutput.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/backends/testing/RecordingAudio.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <cstdio>
 #include <memory>

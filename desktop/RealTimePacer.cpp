@@ -1,6 +1,6 @@
 #include "desktop/RealTimePacer.h"
 
-#include "engine/HeadlessLoop.h"
+#include "engine/director/HeadlessLoop.h"
 
 #include <chrono>
 #include <thread>

@@ -7,12 +7,12 @@
 #include "desktop/HostSetup.h"
 #include "desktop/JsonText.h"
 #include "desktop/RealTimePacer.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/HeadlessLoop.h"
-#include "engine/NotificationCenter.h"
-#include "engine/backends/SdlAudioOutput.h"
-#include "engine/backends/WavRenderOutput.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
+#include "engine/backends/offline/WavRenderOutput.h"
 
 #include <cctype>
 #include <cmath>

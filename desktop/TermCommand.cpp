@@ -4,10 +4,10 @@
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
 #include "desktop/RawTerminal.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/NotificationCenter.h"
-#include "engine/backends/SdlAudioOutput.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RIFF reader: it must refuse or accept without
 // reading outside the buffer, and what it accepts must lie inside it.
-#include "engine/WavReader.h"
+#include "engine/audio/WavReader.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // A Java program that loads libvocalino.so hands its VM to the bridge here;
 // the thread that loads the library counts as the UI thread.
-#include "engine/JniEnvironment.h"
+#include "engine/java/JniEnvironment.h"
 
 #include <jni.h>
 

@@ -3,8 +3,8 @@
 #include "Classes/AppSettings.h"
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/Director.h"
-#include "engine/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/base/LogCapture.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -3,11 +3,11 @@
 #include "KpCCUtility/KpCCResourceString.h"
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/Application.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

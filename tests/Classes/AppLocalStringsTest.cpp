@@ -2,8 +2,8 @@
 
 #include "KpCCUtility/KpCCResourceString.h"
 
-#include "engine/Application.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

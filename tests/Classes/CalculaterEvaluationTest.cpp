@@ -1,6 +1,6 @@
 #include "CalculaterFixture.h"
 
-#include "engine/LogCapture.h"
+#include "engine/base/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "KpUtility/KpUtility.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/LogCapture.h"
-#include "engine/MemorySettingsBackend.h"
-#include "engine/NotificationCenter.h"
-#include "engine/SettingsStore.h"
-#include "engine/backends/RecordingAudio.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/backends/testing/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 

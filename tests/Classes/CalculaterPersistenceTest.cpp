@@ -2,11 +2,11 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "support/TempFolder.h"
 
-#include "engine/Application.h"
-#include "engine/FileSettingsBackend.h"
-#include "engine/LogCapture.h"
-#include "engine/SettingsStore.h"
-#include "engine/backends/RecordingAudio.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileSettingsBackend.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/backends/testing/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "KpUtility/KpUtility.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessLoop.h"
-#include "engine/LogCapture.h"
-#include "engine/NotificationCenter.h"
-#include "engine/backends/RecordingAudio.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/base/LogCapture.h"
+#include "engine/time/NotificationCenter.h"
+#include "engine/backends/testing/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/Director.h"
-#include "engine/JavaLocalRef.h"
-#include "engine/LogCapture.h"
-#include "engine/NotificationCenter.h"
+#include "engine/director/Director.h"
+#include "engine/java/JavaLocalRef.h"
+#include "engine/base/LogCapture.h"
+#include "engine/time/NotificationCenter.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
 #include "KpCCUtility/KpCCResourceString.h"
 
-#include "engine/Application.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/MemorySettingsBackend.h"
-#include "engine/SettingsStore.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

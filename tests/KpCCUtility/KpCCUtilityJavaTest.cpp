@@ -1,10 +1,10 @@
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/JavaLocalRef.h"
-#include "engine/LogCapture.h"
-#include "engine/MemorySettingsBackend.h"
-#include "engine/SettingsStore.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/java/JavaLocalRef.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/platform/SettingsStore.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -1,10 +1,10 @@
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/Application.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/RenderView.h"
+#include "engine/platform/Application.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/LogCapture.h"
+#include "engine/render/RenderView.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/SoundBuffer.h"
-#include "engine/SoundDecoder.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/LogCapture.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/audio/SoundDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ bool decodeClip(const Clip& clip, engine::SoundBuffer* buffer, std::string* erro
         *error = "missing: " + path;
         return false;
     }
-    auto decoder = engine::SoundDecoder::createDefault();
+    auto decoder = std::make_unique<engine::SdlWavDecoder>();
     return decoder->decode(files.getDataFromFile(path), 0, buffer, error);
 }
 

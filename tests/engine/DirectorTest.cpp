@@ -1,4 +1,4 @@
-#include "engine/Director.h"
+#include "engine/director/Director.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/FileSettingsBackend.h"
+#include "engine/platform/FileSettingsBackend.h"
 
-#include "engine/LogCapture.h"
-#include "engine/SettingsStore.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "engine/FileUtils.h"
+#include "engine/platform/FileUtils.h"
 
-#include "engine/LogCapture.h"
+#include "engine/base/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

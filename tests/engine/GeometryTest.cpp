@@ -1,7 +1,7 @@
-#include "engine/Color3B.h"
-#include "engine/Rect.h"
-#include "engine/Size.h"
-#include "engine/Vec2.h"
+#include "engine/base/Color3B.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 
 #include <gtest/gtest.h>
 

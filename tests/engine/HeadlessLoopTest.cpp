@@ -1,9 +1,9 @@
-#include "engine/HeadlessLoop.h"
+#include "engine/director/HeadlessLoop.h"
 
-#include "engine/Director.h"
-#include "engine/LogCapture.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/base/LogCapture.h"
+#include "engine/scene/Node.h"
+#include "engine/base/RefPtr.h"
 
 #include <gtest/gtest.h>
 

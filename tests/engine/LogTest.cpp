@@ -1,5 +1,5 @@
-#include "engine/Log.h"
-#include "engine/LogCapture.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogCapture.h"
 
 #include <gtest/gtest.h>
 

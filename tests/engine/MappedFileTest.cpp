@@ -1,4 +1,4 @@
-#include "engine/MappedFile.h"
+#include "engine/platform/MappedFile.h"
 
 #include "support/TempFolder.h"
 

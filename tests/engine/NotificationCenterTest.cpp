@@ -1,4 +1,4 @@
-#include "engine/NotificationCenter.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/backends/RecordingAudio.h"
+#include "engine/backends/testing/RecordingAudio.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessLoop.h"
-#include "engine/LogCapture.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/base/LogCapture.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

@@ -1,6 +1,6 @@
-#include "engine/Ref.h"
+#include "engine/base/Ref.h"
 
-#include "engine/RefPtr.h"
+#include "engine/base/RefPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine/RenderView.h"
+#include "engine/render/RenderView.h"
 
-#include "engine/Director.h"
-#include "engine/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/base/LogCapture.h"
 
 #include <gtest/gtest.h>
 

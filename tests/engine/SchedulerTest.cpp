@@ -1,4 +1,4 @@
-#include "engine/Scheduler.h"
+#include "engine/time/Scheduler.h"
 
 #include <gtest/gtest.h>
 

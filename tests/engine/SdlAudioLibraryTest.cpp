@@ -1,4 +1,4 @@
-#include "engine/backends/SdlAudioLibrary.h"
+#include "engine/backends/sdl2/SdlAudioLibrary.h"
 
 #include <gtest/gtest.h>
 

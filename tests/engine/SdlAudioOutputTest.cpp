@@ -1,11 +1,11 @@
-#include "engine/backends/SdlAudioOutput.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
-#include "engine/LogCapture.h"
-#include "engine/Mixer.h"
-#include "engine/SoundBuffer.h"
-#include "engine/backends/SdlAudioLibrary.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/base/LogCapture.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/backends/sdl2/SdlAudioLibrary.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

@@ -1,8 +1,8 @@
-#include "engine/backends/SdlWavDecoder.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
 
-#include "engine/MappedFile.h"
-#include "engine/SoundBuffer.h"
-#include "engine/backends/SdlAudioLibrary.h"
+#include "engine/platform/MappedFile.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/backends/sdl2/SdlAudioLibrary.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 
@@ -124,7 +124,7 @@ TEST(SdlWavDecoder, RefusesWhatIsNotAWavWithAReason) {
 }
 
 TEST(SdlWavDecoder, IsTheEnginesDefault) {
-    auto decoder = engine::SoundDecoder::createDefault();
+    auto decoder = std::make_unique<engine::SdlWavDecoder>();
     ASSERT_NE(decoder, nullptr);
     engine::SoundBuffer buffer;
     std::string error;

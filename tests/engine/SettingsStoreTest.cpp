@@ -1,6 +1,6 @@
-#include "engine/SettingsStore.h"
+#include "engine/platform/SettingsStore.h"
 
-#include "engine/MemorySettingsBackend.h"
+#include "engine/platform/MemorySettingsBackend.h"
 
 #include <gtest/gtest.h>
 

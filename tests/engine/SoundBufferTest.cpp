@@ -1,6 +1,6 @@
-#include "engine/SoundBuffer.h"
+#include "engine/audio/SoundBuffer.h"
 
-#include "engine/MappedFile.h"
+#include "engine/platform/MappedFile.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/WavReader.h"
+#include "engine/audio/WavReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "engine/backends/WavRenderOutput.h"
+#include "engine/backends/offline/WavRenderOutput.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessLoop.h"
-#include "engine/LogCapture.h"
-#include "engine/Mixer.h"
-#include "engine/SoundBuffer.h"
-#include "engine/backends/SdlAudioLibrary.h"
-#include "engine/backends/SdlWavDecoder.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/base/LogCapture.h"
+#include "engine/audio/Mixer.h"
+#include "engine/audio/SoundBuffer.h"
+#include "engine/backends/sdl2/SdlAudioLibrary.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 
@@ -312,7 +312,7 @@ TEST_F(WavRenderOutputTest, RenderingAndReadingBackNeverLoadSdl) {
     playAfterFrames(loop, {1, 4});
     const std::string path = folder.path() + "/phrase.wav";
     ASSERT_TRUE(out->finish(path));
-    auto decoder = engine::SoundDecoder::createDefault();
+    auto decoder = std::make_unique<engine::SdlWavDecoder>();
     engine::SoundBuffer back;
     std::string error;
     ASSERT_TRUE(decoder->decode(readFile(path), 0, &back, &error)) << error;

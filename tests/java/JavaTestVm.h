@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/JniEnvironment.h"
+#include "engine/java/JniEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <jni.h>

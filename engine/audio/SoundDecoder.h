@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/platform/MappedFile.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class SoundBuffer;
+
+// Turns a sound file's bytes into PCM. The engine core knows only this
+// interface; the platform backend supplies the implementation.
+class SoundDecoder {
+public:
+    virtual ~SoundDecoder() = default;
+
+    // Decodes a whole file of `size` bytes into *out as 16-bit PCM at
+    // sampleRate (0 keeps the file's own rate), mono kept mono and stereo
+    // kept stereo. False with a reason in *error when the bytes are not a
+    // sound it can read. The bytes are only read, so callers decode straight
+    // from wherever the file was loaded.
+    virtual bool decode(const unsigned char* data, std::size_t size, int sampleRate,
+                        SoundBuffer* out, std::string* error) = 0;
+
+    bool decode(const std::vector<unsigned char>& bytes, int sampleRate, SoundBuffer* out,
+                std::string* error) {
+        return decode(bytes.data(), bytes.size(), sampleRate, out, error);
+    }
+
+    // Decodes a file mapped into memory. A decoder that can play the file's
+    // samples where they lie hands the mapping to *out, which keeps it;
+    // otherwise it decodes as from any bytes and the mapping goes with `file`.
+    virtual bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
+                              std::string* error) {
+        return decode(file.getData(), file.getSize(), sampleRate, out, error);
+    }
+};
+
+}  // namespace engine

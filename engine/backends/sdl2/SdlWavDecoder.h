@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/audio/SoundDecoder.h"
+
+namespace engine {
+
+class SdlAudioLibrary;
+
+// Reads WAV files. Plain 16-bit PCM already at the wanted rate (what our
+// clips are) is taken as it stands by our own reader; everything else (PCM
+// 8/24/32-bit, float, ADPCM, other rates) is read and converted by SDL2's
+// loader and audio converter, the library being loaded only then. Needs no
+// SDL initialisation, so it works without an audio device.
+class SdlWavDecoder : public SoundDecoder {
+public:
+    // Uses SdlAudioLibrary::shared() when a file needs SDL.
+    SdlWavDecoder() = default;
+    // Uses the given library, which must outlive the decoder.
+    explicit SdlWavDecoder(const SdlAudioLibrary& library) : library_(&library) {}
+
+    using SoundDecoder::decode;
+    bool decode(const unsigned char* data, std::size_t size, int sampleRate, SoundBuffer* out,
+                std::string* error) override;
+    // Plain 16-bit PCM at the wanted rate is played from the mapping itself.
+    bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
+                      std::string* error) override;
+
+private:
+    bool decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data, std::size_t size,
+                       int sampleRate, SoundBuffer* out, std::string* error);
+
+    const SdlAudioLibrary* library_ = nullptr;
+};
+
+}  // namespace engine

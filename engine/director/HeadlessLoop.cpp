@@ -1,0 +1,42 @@
+#include "engine/director/HeadlessLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director/Director.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
+    : director_(director), fps_(framesPerSecond > 0 ? framesPerSecond : 60) {
+    if (framesPerSecond <= 0) {
+        Log::print("Warning: frame rate %d is not positive; stepping at 60 frames per second",
+                   framesPerSecond);
+    }
+}
+
+void HeadlessLoop::stepFrame() {
+    ++frames_;
+    if (beforeFrame_) beforeFrame_(now());
+    director_.mainLoop(1.0f / static_cast<float>(fps_));
+}
+
+void HeadlessLoop::stepFrames(unsigned long count) {
+    for (unsigned long i = 0; i < count; ++i) stepFrame();
+}
+
+void HeadlessLoop::advance(double seconds) {
+    if (!(seconds > 0)) return;
+    if (!std::isfinite(seconds)) {
+        Log::print("Warning: cannot advance the frame loop by %f seconds", seconds);
+        return;
+    }
+    // Frames stepped one by one count as time advanced.
+    advancedTo_ = std::max(advancedTo_, now()) + seconds;
+    // The small slack keeps 0.1 s at 60 fps at exactly 6 frames.
+    auto target = static_cast<unsigned long>(std::floor(advancedTo_ * fps_ + 1e-6));
+    while (frames_ < target) stepFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/platform/FileUtils.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+
+#ifndef VOCALINO_RESOURCE_DIR
+#define VOCALINO_RESOURCE_DIR ""
+#endif
+
+namespace engine {
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace
+
+FileUtils& FileUtils::getInstance() {
+    static FileUtils utils;
+    return utils;
+}
+
+bool FileUtils::isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FileUtils::getProgramFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return std::string();
+    std::string path(buf, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string FileUtils::findResourceRoot(const char* environmentRoot,
+                                        const std::string& programFolder,
+                                        const std::string& builtInRoot) {
+    if (environmentRoot && *environmentRoot) {
+        if (isDirectory(environmentRoot)) return environmentRoot;
+        Log::print("Warning: VOCALINO_RESOURCES names no folder: %s", environmentRoot);
+    }
+    if (!programFolder.empty()) {
+        for (const char* rel : {"resources", "../resources", "../share/vocalino/resources"}) {
+            std::string candidate = joinPath(programFolder, rel);
+            if (isDirectory(candidate)) {
+                // "bin/../share/..." reads badly in messages and paths built on it.
+                return std::filesystem::path(candidate).lexically_normal().string();
+            }
+        }
+    }
+    if (!builtInRoot.empty() && isDirectory(builtInRoot)) return builtInRoot;
+    return std::string();
+}
+
+std::string FileUtils::findDefaultResourceRoot() {
+    return findResourceRoot(std::getenv("VOCALINO_RESOURCES"), getProgramFolder(),
+                            VOCALINO_RESOURCE_DIR);
+}
+
+const std::string& FileUtils::getResourceRoot() {
+    if (!rootKnown_) {
+        root_ = findDefaultResourceRoot();
+        rootKnown_ = true;
+        if (root_.empty()) Log::print("Warning: no resource folder found; set VOCALINO_RESOURCES");
+    }
+    return root_;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+    rootKnown_ = true;
+    listings_.clear();
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    listings_.clear();
+}
+
+void FileUtils::setFolderListingCache(bool on) {
+    listingCache_ = on;
+    listings_.clear();
+}
+
+const FileUtils::Listing& FileUtils::listingOf(const std::string& folder) {
+    auto found = listings_.find(folder);
+    if (found != listings_.end()) return found->second;
+    Listing& listing = listings_[folder];
+    // A folder that cannot be listed holds nothing, as stat would say.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return listing;
+    while (const dirent* entry = ::readdir(dir)) {
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // Links count as what they point at, as with stat.
+            struct stat st;
+            regular = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) listing.insert(entry->d_name);
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+bool FileUtils::isRegularFileCached(const std::string& path) {
+    if (!listingCache_) return isRegularFile(path);
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return listingOf(std::string()).count(path) > 0;
+    const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+    return listingOf(folder).count(path.substr(slash + 1)) > 0;
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    listings_.clear();
+    if (front) {
+        searchPaths_.insert(searchPaths_.begin(), path);
+    } else {
+        searchPaths_.push_back(path);
+    }
+}
+
+std::string FileUtils::resolveFolder(const std::string& folder) {
+    if (isAbsolutePath(folder)) return folder;
+    return joinPath(getResourceRoot(), folder);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    if (filename.empty()) return std::string();
+    if (isAbsolutePath(filename)) {
+        if (isRegularFile(filename)) return filename;
+    } else {
+        for (const auto& folder : searchPaths_) {
+            std::string candidate = joinPath(resolveFolder(folder), filename);
+            if (isRegularFileCached(candidate)) return candidate;
+        }
+        std::string candidate = joinPath(getResourceRoot(), filename);
+        if (!getResourceRoot().empty() && isRegularFileCached(candidate)) return candidate;
+    }
+    if (popupNotify_) {
+        Log::print("fullPathForFilename: No file found at %s. Possible missing file.",
+                   filename.c_str());
+    }
+    return std::string();
+}
+
+bool FileUtils::isFileExist(const std::string& filename) {
+    bool notify = popupNotify_;
+    popupNotify_ = false;  // asking is not a failure worth a notice
+    bool found = !fullPathForFilename(filename).empty();
+    popupNotify_ = notify;
+    return found;
+}
+
+bool FileUtils::getContents(const std::string& filename, std::string* out) {
+    if (!out) return false;
+    std::string path = fullPathForFilename(filename);
+    if (path.empty()) return false;
+    // One open and reads straight into the string: clips are read at
+    // start-up, so this is on the path to the first sound.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    std::string data(expected + 1, '\0');  // one spare byte tells a grown file
+    size_t got = 0;
+    bool ok = true;
+    for (;;) {
+        if (got == data.size()) data.resize(data.size() * 2 + 4096);
+        ssize_t n = ::read(fd, &data[got], data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    data.resize(got);
+    ::close(fd);
+    if (!ok) {
+        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    *out = std::move(data);
+    return true;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) {
+    std::string s;
+    getContents(filename, &s);
+    return s;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filename) {
+    std::string s;
+    if (!getContents(filename, &s)) return {};
+    return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(s.data()),
+                                      reinterpret_cast<const unsigned char*>(s.data()) + s.size());
+}
+
+void FileUtils::reset() {
+    root_.clear();
+    rootKnown_ = false;
+    searchPaths_.clear();
+    popupNotify_ = true;
+    listingCache_ = false;
+    listings_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/platform/MemorySettingsBackend.h"
+
+namespace engine {
+
+SettingsStore& SettingsStore::getInstance() {
+    static SettingsStore store;
+    return store;
+}
+
+SettingsStore::SettingsStore() : backend_(std::make_unique<MemorySettingsBackend>()) {}
+
+void SettingsStore::setBackend(std::unique_ptr<SettingsBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<MemorySettingsBackend>();
+    values_ = backend_->load();
+}
+
+const Value* SettingsStore::find(const char* key) const {
+    if (!key) return nullptr;
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool SettingsStore::getBoolForKey(const char* key, bool defaultValue) const {
+    const Value* v = find(key);
+    return v && v->getType() == Value::Type::Bool ? v->asBool() : defaultValue;
+}
+
+void SettingsStore::setBoolForKey(const char* key, bool value) {
+    if (key) values_[key] = Value(value);
+}
+
+int SettingsStore::getIntegerForKey(const char* key, int defaultValue) const {
+    const Value* v = find(key);
+    return v && v->getType() == Value::Type::Int ? v->asInt() : defaultValue;
+}
+
+void SettingsStore::setIntegerForKey(const char* key, int value) {
+    if (key) values_[key] = Value(value);
+}
+
+std::string SettingsStore::getStringForKey(const char* key, const std::string& defaultValue) const {
+    const Value* v = find(key);
+    return v && v->getType() == Value::Type::String ? v->asString() : defaultValue;
+}
+
+void SettingsStore::setStringForKey(const char* key, const std::string& value) {
+    if (key) values_[key] = Value(value);
+}
+
+bool SettingsStore::hasKey(const char* key) const { return find(key) != nullptr; }
+
+void SettingsStore::deleteValueForKey(const char* key) {
+    if (key) values_.erase(key);
+}
+
+bool SettingsStore::flush() { return backend_->save(values_); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/SettingsBackend.h"
+
+namespace engine {
+
+// Persistent user settings by key. Values live in memory; flush hands them
+// to the backend. A value stored with another type reads as the default.
+class SettingsStore {
+public:
+    static SettingsStore& getInstance();
+
+    // Replaces the backend and loads what it holds (in-memory by default).
+    void setBackend(std::unique_ptr<SettingsBackend> backend);
+    SettingsBackend* getBackend() const { return backend_.get(); }
+
+    bool getBoolForKey(const char* key, bool defaultValue = false) const;
+    void setBoolForKey(const char* key, bool value);
+    int getIntegerForKey(const char* key, int defaultValue = 0) const;
+    void setIntegerForKey(const char* key, int value);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "") const;
+    void setStringForKey(const char* key, const std::string& value);
+
+    bool hasKey(const char* key) const;
+    void deleteValueForKey(const char* key);
+    bool flush();
+
+private:
+    SettingsStore();
+    const Value* find(const char* key) const;
+
+    std::unique_ptr<SettingsBackend> backend_;
+    SettingsBackend::Values values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine {
+
+// The one time of the program: seconds of frame time the frame loop has run.
+// Only the loop moves it; the scheduler's timers, the actions, the audio
+// engine's time stamps and the helper library's clock all read it, so a
+// headless run and a window run see the same time line.
+class FrameClock {
+public:
+    static FrameClock& shared();
+
+    double now() const { return now_; }
+    void advance(double seconds) {
+        if (seconds > 0) now_ += seconds;
+    }
+    // Back to zero (a fresh process, tests).
+    void reset() { now_ = 0.0; }
+
+private:
+    double now_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// Named notifications on the UI thread. Posting is synchronous: observers
+// run inside the post, in registration order. Observers removed during a post
+// are skipped from then on; those added during a post wait for the next one.
+class NotificationCenter {
+public:
+    using Callback = std::function<void(const Value& object)>;
+
+    static NotificationCenter& getInstance();
+
+    void addObserver(const void* target, const std::string& name, Callback callback);
+    void removeObserver(const void* target, const std::string& name);
+    void removeAllObservers(const void* target);
+    void postNotification(const std::string& name, const Value& object = Value());
+
+    int getObserverCount(const std::string& name) const;
+
+    // Tests and the frame-loop hook can watch every post (name order record).
+    using PostHook = std::function<void(const std::string& name, const Value& object)>;
+    void setPostHook(PostHook hook) { postHook_ = std::move(hook); }
+
+private:
+    struct Observer {
+        const void* target;
+        std::string name;
+        Callback callback;
+        bool removed = false;
+    };
+    std::vector<std::shared_ptr<Observer>> observers_;
+    PostHook postHook_;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/time/Scheduler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Frame deltas and intervals arrive as floats (1/60 and 0.1 are not exact),
+// so a due time that falls on a frame may be missed by a few ulps. The slack
+// covers that rounding, which grows with the interval, and stays far below a
+// frame.
+double slackFor(double interval) { return 1e-6 * (1.0 + interval); }
+
+}  // namespace
+
+std::shared_ptr<Scheduler::Timer> Scheduler::find(const std::string& key,
+                                                  const void* target) const {
+    for (const auto& t : timers_) {
+        if (!t->removed && t->target == target && t->key == key) return t;
+    }
+    return nullptr;
+}
+
+void Scheduler::add(Callback callback, const void* target, float interval, const std::string& key,
+                    bool once) {
+    const double seconds = std::max(0.0, static_cast<double>(interval));
+    if (auto existing = find(key, target)) {
+        // A repeating tick asked for again keeps its grid (the voice player
+        // takes over a tick that is still scheduled); a one-shot delay counts
+        // from the new request.
+        if (once || existing->once) {
+            existing->elapsed = 0.0;
+            existing->sinceLastFire = 0.0;
+        }
+        existing->interval = seconds;
+        existing->callback = std::move(callback);
+        existing->once = once;
+        return;
+    }
+    auto t = std::make_shared<Timer>();
+    t->target = target;
+    t->key = key;
+    t->callback = std::move(callback);
+    t->interval = seconds;
+    t->once = once;
+    timers_.push_back(std::move(t));
+}
+
+void Scheduler::schedule(Callback callback, const void* target, float interval,
+                         const std::string& key) {
+    add(std::move(callback), target, interval, key, false);
+}
+
+void Scheduler::scheduleOnce(Callback callback, const void* target, float delay,
+                             const std::string& key) {
+    add(std::move(callback), target, delay, key, true);
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+    for (auto& t : timers_) {
+        if (t->target == target && t->key == key) t->removed = true;
+    }
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+    for (auto& t : timers_) {
+        if (t->target == target) t->removed = true;
+    }
+}
+
+void Scheduler::unscheduleAll() {
+    for (auto& t : timers_) t->removed = true;
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return find(key, target) != nullptr;
+}
+
+void Scheduler::performFunctionInUIThread(std::function<void()> function) {
+    if (!function) return;
+    std::lock_guard<std::mutex> lock(functionsMutex_);
+    functions_.push_back(std::move(function));
+}
+
+void Scheduler::reset() {
+    unscheduleAll();  // an update that is running skips them from now on
+    timers_.clear();
+    std::lock_guard<std::mutex> lock(functionsMutex_);
+    functions_.clear();
+}
+
+void Scheduler::update(float dt) {
+    // Only the timers that exist now take part in this update.
+    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
+
+    std::vector<std::function<void()>> functions;
+    {
+        std::lock_guard<std::mutex> lock(functionsMutex_);
+        functions.swap(functions_);
+    }
+    for (auto& f : functions) f();
+
+    for (const auto& t : snapshot) {
+        if (t->removed) continue;
+        t->elapsed += dt;
+        t->sinceLastFire += dt;
+        const double slack = slackFor(t->interval);
+        if (t->elapsed + slack < t->interval) continue;
+        if (t->once) {
+            t->removed = true;
+        } else if (t->interval > 0.0) {
+            // Back onto the grid: keep the part of the last frame past the
+            // grid point, and drop the points a long frame skipped over.
+            t->elapsed -= t->interval * std::floor((t->elapsed + slack) / t->interval);
+            // What is left within the slack is rounding, not phase; keeping it
+            // would let it pile up over a long run until a tick slips a frame.
+            if (std::fabs(t->elapsed) <= slack) t->elapsed = 0.0;
+        } else {
+            t->elapsed = 0.0;
+        }
+        const auto since = static_cast<float>(t->sinceLastFire);
+        t->sinceLastFire = 0.0;
+        Callback cb = t->callback;  // the callback may replace itself
+        if (cb) cb(since);
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [](const std::shared_ptr<Timer>& t) { return t->removed; }),
+                  timers_.end());
+}
+
+}  // namespace engine
