@@ -3,11 +3,12 @@
 #include "Classes/Calculater.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
+#include "desktop/KeyTable.h"
 #include "desktop/RawTerminal.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <unistd.h>
 
@@ -79,50 +80,17 @@ private:
 };
 
 int keyToTag(int key) {
-    if (key >= '0' && key <= '9') return CalculaterTagNum0 + (key - '0');
-    switch (key) {
-        case '.':
-        case ',':
-            return CalculaterTagPoint;
-        case '+':
-            return CalculaterTagPlus;
-        case '-':
-            return CalculaterTagMinus;
-        case '*':
-        case 'x':
-            return CalculaterTagTimes;
-        case '/':
-            return CalculaterTagDivide;
-        case '=':
-        case RawTerminal::Enter:
-            return CalculaterTagEqual;
-        case RawTerminal::Backspace:
-            return CalculaterTagBack;
-        case RawTerminal::Escape:
-        case 'c':
-            return CalculaterTagClear;
-        case 'n':
-            return CalculaterTagNegative;
-        case 's':
-            return CalculaterTagSound;
-        default:
-            return 0;
-    }
+    const char* named = key == RawTerminal::Enter       ? "Enter"
+                        : key == RawTerminal::Backspace ? "Backspace"
+                        : key == RawTerminal::Escape    ? "Escape"
+                                                        : nullptr;
+    const KeyBinding* binding = named ? KeyTable::byTerminalKey(named) : KeyTable::byCharacter(key);
+    return binding ? binding->tag : 0;
 }
 
 int memoryTag(int key) {
-    switch (key) {
-        case 'c':
-            return CalculaterTagMC;
-        case 'r':
-            return CalculaterTagMR;
-        case '+':
-            return CalculaterTagMPlus;
-        case '-':
-            return CalculaterTagMMinus;
-        default:
-            return 0;
-    }
+    const KeyBinding* binding = KeyTable::byMemoryLetter(key);
+    return binding ? binding->tag : 0;
 }
 
 }  // namespace
