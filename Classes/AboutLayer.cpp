@@ -5,7 +5,7 @@
 #include "KpCCUtility/KpCCUtility.h"
 
 #include "engine/actions/CallFunc.h"
-#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"

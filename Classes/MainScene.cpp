@@ -306,8 +306,7 @@ std::string MainScene::uiButtonBackgroudColor(CalculaterTag tag) const {
 void MainScene::runSpeakingAnimation(engine::Node* indicator) {
     auto animation = KpCCAnimation::animationWithFile("language_speaking_", ".png", 1, 4, 0.5f);
     if (!animation) return;
-    auto animate = engine::Animate::create(animation.get());
-    auto forever = engine::RepeatForever::create(animate.get());
+    auto forever = engine::RepeatForever::create(engine::Animate::create(animation));
     indicator->runAction(forever.get());
 }
 

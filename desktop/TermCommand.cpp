@@ -1,6 +1,7 @@
 #include "desktop/TermCommand.h"
 
 #include "Classes/Calculater.h"
+#include "Classes/SettingsLayer.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
 #include "desktop/KeyTable.h"
@@ -135,6 +136,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
         return 2;
     }
+    HostSetup::launch();
     engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
 
     RawTerminal terminal(STDIN_FILENO);
@@ -191,15 +193,12 @@ int TermCommand::run(const std::vector<std::string>& args) {
             dirty = true;
         } else if (key == 'v') {
             // Off, Chinese, English, as the settings panel steps.
-            int next = (calc->getSoundLanguage() + 1) % 3;
-            calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(next));
-            center.postNotification("AppEventLanguageChanged");
+            const int next = SettingsLayer::stepSoundLanguage();
             status = std::string("voice: ") + HostSetup::voiceName(next);
             dirty = true;
         } else if (key == 'e') {
-            calc->setSoundEffect(!calc->getSoundEffect());
-            center.postNotification("AppEventSoundEffectChanged");
-            status = std::string("key sounds: ") + (calc->getSoundEffect() ? "on" : "off");
+            const bool on = SettingsLayer::toggleSoundEffect();
+            status = std::string("key sounds: ") + (on ? "on" : "off");
             dirty = true;
         } else if (int tag = keyToTag(key)) {
             calc->enter(static_cast<CalculaterTag>(tag));
@@ -211,6 +210,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     center.removeAllObservers(&screen);
     if (!plain) std::printf("\r\n");
     engine::AudioEngine::getInstance().setOutput(nullptr);
+    HostSetup::shutDown();
     return 0;
 }
 
