@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -107,6 +108,26 @@ bool inkColour(const Picture& p, Rgba* ink) {
     *ink = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                return a.second < b.second;
            })->first;
+    return true;
+}
+
+// The two colours most fully opaque pixels have: a sign and what it is
+// drawn on, when both are in one picture.
+bool twoInks(const Picture& p, Rgba* first, Rgba* second) {
+    std::map<Rgba, int> counts;
+    for (int y = 0; y < p.height(); ++y) {
+        for (int x = 0; x < p.width(); ++x) {
+            const Rgba c = p.at(x, y);
+            if (c.a == 255) ++counts[c];
+        }
+    }
+    if (counts.size() < 2) return false;
+    std::vector<std::pair<int, Rgba>> byCount;
+    for (const auto& [colour, n] : counts) byCount.push_back({n, colour});
+    std::sort(byCount.begin(), byCount.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    *first = byCount[0].second;
+    *second = byCount[1].second;
     return true;
 }
 
@@ -498,6 +519,24 @@ TEST_F(PictureResourcesTest, TheSettingsPanelHoldsItsControlsAndReadsWell) {
             }
         }
         EXPECT_GE(worst, kMinContrast) << "language name";
+    }
+}
+
+// Pictures that carry their own sign on their own ground: the sign reads
+// against it as a key's symbol does.
+TEST_F(PictureResourcesTest, SignsOnIndicatorsAndSwitchesStandOut) {
+    launchOn(640, 960);
+    for (const char* name :
+         {"logo.png", "settings.png", "language_en.png", "language_zh.png", "language_close.png",
+          "language_speaking_1.png", "language_speaking_2.png", "language_speaking_3.png",
+          "language_speaking_4.png", "settings_close.png", "settings_button_enabled.png",
+          "settings_button_disabled.png"}) {
+        SCOPED_TRACE(name);
+        Picture p;
+        if (!find(name, &p)) continue;
+        Rgba ground, sign;
+        ASSERT_TRUE(twoInks(p, &ground, &sign)) << "one colour only";
+        EXPECT_GE(contrast(ground, sign), kMinContrast);
     }
 }
 
