@@ -393,24 +393,34 @@ TEST_F(PictureResourcesTest, KeysFitTheirCellsAndCarryLegibleSymbols) {
         // Near-white ink, as on every key of the app.
         EXPECT_GT(luminance(ink), 0.8);
 
-        // Every drawn pixel of the symbol, centred on the key, lies on the key.
-        const int ox = (key.width() - symbol.width()) / 2;
-        const int oy = (key.height() - symbol.height()) / 2;
-        int drawn = 0, offKey = 0;
-        for (int y = 0; y < symbol.height(); ++y) {
-            for (int x = 0; x < symbol.width(); ++x) {
-                if (symbol.at(x, y).a == 0) continue;
-                ++drawn;
-                const int kx = x + ox, ky = y + oy;
-                if (kx < 0 || ky < 0 || kx >= key.width() || ky >= key.height() ||
-                    key.at(kx, ky).a < 255) {
-                    ++offKey;
+        // Every drawn pixel of the symbol, centred on the key, lies on the key,
+        // also while the key is held and its background shrinks to 0.88
+        // under the symbol, which keeps its size.
+        for (const float scale : {1.0f, 0.88f}) {
+            int drawn = 0, offKey = 0;
+            for (int y = 0; y < symbol.height(); ++y) {
+                for (int x = 0; x < symbol.width(); ++x) {
+                    if (symbol.at(x, y).a == 0) continue;
+                    ++drawn;
+                    // The key pixel under this one, in the unscaled picture.
+                    const float fx = (x + 0.5f - symbol.width() / 2.0f) / scale;
+                    const float fy = (y + 0.5f - symbol.height() / 2.0f) / scale;
+                    const int kx = static_cast<int>(std::floor(key.width() / 2.0f + fx));
+                    const int ky = static_cast<int>(std::floor(key.height() / 2.0f + fy));
+                    if (kx < 0 || ky < 0 || kx >= key.width() || ky >= key.height() ||
+                        key.at(kx, ky).a < 255) {
+                        ++offKey;
+                    }
                 }
             }
+            EXPECT_EQ(offKey, 0) << "of " << drawn << " drawn pixels at scale " << scale;
         }
-        EXPECT_EQ(offKey, 0) << "of " << drawn << " drawn pixels";
         // Large enough to read at a glance: the ink covers a good part of the key.
-        EXPECT_GT(drawn, key.width() * key.height() / 25);
+        int inked = 0;
+        for (int y = 0; y < symbol.height(); ++y) {
+            for (int x = 0; x < symbol.width(); ++x) inked += symbol.at(x, y).a > 0;
+        }
+        EXPECT_GT(inked, key.width() * key.height() / 25);
     }
 }
 
