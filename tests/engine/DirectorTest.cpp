@@ -90,8 +90,8 @@ protected:
     void TearDown() override { director.reset(); }
 
     RefPtr<LoggingScene> makeScene(const std::string& name) {
-        auto scene = RefPtr<LoggingScene>::adopt(new LoggingScene(calls, name));
-        auto node = RefPtr<LoggingNode>::adopt(new LoggingNode(calls));
+        auto scene = engine::makeRef<LoggingScene>(calls, name);
+        auto node = engine::makeRef<LoggingNode>(calls);
         node->setName(name + " node");
         scene->addChild(node);
         return scene;
