@@ -31,16 +31,16 @@ const float kRollSpeed = 40;   // points per second
 const char* const kEndingFont = "Georgia-BoldItalic";
 const float kEndingSize = 25;
 const float kEndingFade = 1;
-const engine::Color3B kYellow(255, 255, 0);
-const engine::Color3B kWhite(255, 255, 255);
+const engine::Color4B kYellow(255, 255, 0, 255);
+const engine::Color4B kWhite(255, 255, 255, 255);
 
 engine::RefPtr<engine::Label> makeLabel(const std::string& text, const char* font, float size,
-                                        const engine::Color3B& color) {
+                                        const engine::Color4B& color) {
     auto label = engine::Label::createWithSystemFont(text, font, size);
     if (!label) return label;
     label->setHorizontalAlignment(engine::TextHAlignment::Left);
     label->setVerticalAlignment(engine::TextVAlignment::Top);
-    label->setColor(color);
+    label->setTextColor(color);
     return label;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/render/RenderView.h"
+#include "engine/scene/Scene.h"
 
 #include <memory>
 
@@ -13,14 +14,15 @@ namespace {
 
 // Whether background music was playing when the app last went to the background.
 bool g_musicWasPlaying = false;
+AppDelegate::SurfaceRequest g_surfaceRequest;
 
 }  // namespace
 
 AppDelegate::~AppDelegate() { AppCommon::getInstance()->appUninit(); }
 
-void AppDelegate::initGLContextAttrs() {
-    engine::RenderView::setGLContextAttrs({8, 8, 8, 8, 24, 8});
-}
+void AppDelegate::initGLContextAttrs() { g_surfaceRequest = {8, 8, 8, 8, 24, 8}; }
+
+AppDelegate::SurfaceRequest AppDelegate::getSurfaceRequest() { return g_surfaceRequest; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::getInstance();

@@ -270,7 +270,7 @@ void MainScene::uiResetWithCurrentFrame() {
         label->setPosition(pointsByTag[spec.tag]);
         label->setHorizontalAlignment(engine::TextHAlignment::Left);
         label->setVerticalAlignment(engine::TextVAlignment::Top);
-        label->setColor(spec.color);
+        label->setTextColor(engine::Color4B(spec.color.r, spec.color.g, spec.color.b, 255));
         addChild(label.get());
     }
 

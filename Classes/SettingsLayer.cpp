@@ -19,7 +19,7 @@
 namespace {
 
 const char* const kFont = "Verdana";
-const engine::Color3B kTextColor(83, 7, 136);
+const engine::Color4B kTextColor(83, 7, 136, 255);
 
 void playClick() {
     engine::AudioEngine::getInstance().playEffect("common_click.wav", false, 1.0f, 0.0f, 1.0f);
@@ -102,7 +102,7 @@ void SettingsLayer::uiReset() {
             if (tag != -1) label->setTag(tag);
             label->setAnchorPoint(anchor);
             label->setPosition(at);
-            label->setColor(kTextColor);
+            label->setTextColor(kTextColor);
             addChild(label.get());
         }
     };

@@ -66,9 +66,9 @@ void writeNode(JsonWriter& w, const engine::Node& node) {
         number(w, label->getSystemFontSize());
         w.Key("color");
         w.StartArray();
-        w.Int(label->getColor().r);
-        w.Int(label->getColor().g);
-        w.Int(label->getColor().b);
+        w.Int(label->getTextColor().r);
+        w.Int(label->getTextColor().g);
+        w.Int(label->getTextColor().b);
         w.EndArray();
     }
     const std::size_t running = node.getNumberOfRunningActions();
