@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,13 @@ namespace {
 
 // The one process-wide choice; zero until a resetResolution_ call.
 KpCCResolution g_currentResolution;
+
+// The scene graph's content scale factor: the frame loop's, and the one the
+// texture cache reads pictures at, which must agree.
+void setContentScale(float factor) {
+    engine::Director::getInstance().setContentScaleFactor(factor);
+    engine::TextureCache::getInstance().setContentScaleFactor(factor);
+}
 
 struct SupportedResolution {
     int frameWidth;
@@ -129,7 +137,7 @@ KpCCResolution KpCCUtility::resetResolution_X2_SHOW_ALL() {
 
     renderView().setDesignResolutionSize(r.designWidth, r.designHeight,
                                          engine::ResolutionPolicy::ShowAll);
-    engine::Director::getInstance().setContentScaleFactor(r.designScaleFactor);
+    setContentScale(r.designScaleFactor);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;
@@ -154,7 +162,7 @@ KpCCResolution KpCCUtility::resetResolution_960x640_X1_FIXED() {
         r.frameScaleFactor = w / 640.0f;
         renderView().setDesignResolutionSize(640.0f, 960.0f, engine::ResolutionPolicy::FixedWidth);
     }
-    engine::Director::getInstance().setContentScaleFactor(1.0f);
+    setContentScale(1.0f);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;
