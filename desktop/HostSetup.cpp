@@ -1,11 +1,7 @@
 #include "desktop/HostSetup.h"
 
-<<<<<<< HEAD
-#include "Classes/AppStart.h"
-=======
-#include "Classes/AppCommon.h"
 #include "Classes/AppSettings.h"
->>>>>>> engine-scene
+#include "Classes/AppStart.h"
 #include "Classes/Calculater.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
@@ -13,10 +9,7 @@
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-<<<<<<< HEAD
 #include "engine/java/JniEnvironment.h"
-=======
->>>>>>> engine-scene
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
 #include "engine/platform/FileUtils.h"
@@ -115,21 +108,11 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     } else {
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
-<<<<<<< HEAD
-=======
 
-    // Loaded here, on the UI thread at launch, before the Java side can ask
-    // for the analytics key from a thread of its own: the first load edits
-    // the search paths, which only the UI thread may do.
+    // Loaded here, on the UI thread before the launch, before the Java side
+    // can ask for the analytics key from a thread of its own: the first load
+    // edits the search paths, which only the UI thread may do.
     AppSettings::getInstance();
-    // As at launch and when the main screen is created.
-    AppCommon::getInstance()->appInit();
-    KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
-    KpCCUtility::appendSearchPaths(
-        {"class/home", "class/home/sound", "class/home/sound/sound_number",
-         "class/home/sound/sound_number/en", "class/home/sound/sound_number/zh"});
-    Calculater::shared()->setDisplayConfig(12, 9);
->>>>>>> engine-scene
     return true;
 }
 

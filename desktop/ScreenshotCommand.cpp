@@ -12,6 +12,7 @@
 #include "engine/director/HeadlessLoop.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/FrameClock.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -166,7 +167,7 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     HostSetup::launch();
 
     engine::HeadlessLoop loop(director, kFramesPerSecond);
-    KpUtility::setClock([&loop] { return loop.now(); });
+    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
     auto& input = engine::EventDispatcher::getInstance();
     int touchId = 0;
     int status = 0;
