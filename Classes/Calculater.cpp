@@ -3,11 +3,11 @@
 #include "KpCCUtility/KpCCUtility.h"
 #include "KpUtility/KpUtility.h"
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/time/NotificationCenter.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <cmath>
 #include <iterator>
@@ -682,11 +682,15 @@ bool Calculater::enterFunctionKey(CalculaterTag tag) {
         case CalculaterTagMPlus:
         case CalculaterTagMMinus: {
             const double shown = KpUtility::stringToDouble(formatInputtedNumberString(display0), 0);
-            if (tag == CalculaterTagMPlus) {
-                memoryValue += shown;
-            } else {
-                memoryValue -= shown;
+            const double sum =
+                tag == CalculaterTagMPlus ? memoryValue + shown : memoryValue - shown;
+            // A register out of the calculator's range would recall as text
+            // ("inf") that no longer reads as a number: refuse the key.
+            if (!std::isfinite(sum) || isOverflowNumber(sum)) {
+                playKeySound(kSoundError);
+                return true;
             }
+            memoryValue = sum;
             memoryFlag = true;
             playKeySound(kSoundMemory);
             postDisplayChanged();

@@ -2,14 +2,15 @@
 
 #include "KpCCUtility/KpCCResourceString.h"
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/java/JavaBridge.h"
 #include "engine/base/Log.h"
-#include "engine/render/RenderView.h"
+#include "engine/director/Director.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,13 @@ namespace {
 
 // The one process-wide choice; zero until a resetResolution_ call.
 KpCCResolution g_currentResolution;
+
+// The scene graph's content scale factor: the frame loop's, and the one the
+// texture cache reads pictures at, which must agree.
+void setContentScale(float factor) {
+    engine::Director::getInstance().setContentScaleFactor(factor);
+    engine::TextureCache::getInstance().setContentScaleFactor(factor);
+}
 
 struct SupportedResolution {
     int frameWidth;
@@ -41,15 +49,9 @@ const SupportedResolution kSupportedResolutions[] = {
     {2048, 1536, 4.0f, 512, 384, 2.0f},    {2208, 1242, 3.88125f, 568, 320, 2.0f},
 };
 
-// A call before the launch has attached a view gets the default one the
-// launch would create, so the chosen resolution is never lost.
-engine::RenderView& renderView() {
-    auto& director = engine::Director::getInstance();
-    if (!director.getRenderView()) {
-        director.setRenderView(std::make_unique<engine::RenderView>());
-    }
-    return *director.getRenderView();
-}
+// The frame loop always has a view (a default one until the host attaches
+// its own), so a choice made before the launch is never lost.
+engine::RenderView& renderView() { return *engine::Director::getInstance().getRenderView(); }
 
 engine::Size frameSize() { return engine::Director::getInstance().getFrameSize(); }
 
@@ -135,7 +137,7 @@ KpCCResolution KpCCUtility::resetResolution_X2_SHOW_ALL() {
 
     renderView().setDesignResolutionSize(r.designWidth, r.designHeight,
                                          engine::ResolutionPolicy::ShowAll);
-    engine::Director::getInstance().setContentScaleFactor(r.designScaleFactor);
+    setContentScale(r.designScaleFactor);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;
@@ -160,7 +162,7 @@ KpCCResolution KpCCUtility::resetResolution_960x640_X1_FIXED() {
         r.frameScaleFactor = w / 640.0f;
         renderView().setDesignResolutionSize(640.0f, 960.0f, engine::ResolutionPolicy::FixedWidth);
     }
-    engine::Director::getInstance().setContentScaleFactor(1.0f);
+    setContentScale(1.0f);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;

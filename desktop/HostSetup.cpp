@@ -1,17 +1,23 @@
 #include "desktop/HostSetup.h"
 
-#include "Classes/AppCommon.h"
+#include "Classes/AppSettings.h"
+#include "Classes/AppStart.h"
 #include "Classes/Calculater.h"
-#include "KpCCUtility/KpCCUtility.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
-#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/java/JniEnvironment.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
 
 #include <sys/stat.h>
 
@@ -67,8 +73,12 @@ const char* HostSetup::voiceName(int language) {
 }
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
-    // The host chooses how sound files are read; the engine core knows none.
+    // The host chooses how sounds, pictures and text are read and drawn; the
+    // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+    engine::TextureCache::getInstance().setImageDecoder(
+        std::make_unique<engine::SdlImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     if (!options.resources.empty()) {
@@ -99,14 +109,24 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
-    // As at launch and when the main screen is created.
-    AppCommon::getInstance()->appInit();
-    KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
-    KpCCUtility::appendSearchPaths(
-        {"class/home", "class/home/sound", "class/home/sound/sound_number",
-         "class/home/sound/sound_number/en", "class/home/sound/sound_number/zh"});
-    Calculater::shared()->setDisplayConfig(12, 9);
+    // Loaded here, on the UI thread before the launch, before the Java side
+    // can ask for the analytics key from a thread of its own: the first load
+    // edits the search paths, which only the UI thread may do.
+    AppSettings::getInstance();
     return true;
+}
+
+void HostSetup::launch() {
+    vocalino_app_init(engine::JniEnvironment::getEnv(), nullptr);
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) return;
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+}
+
+void HostSetup::shutDown() {
+    engine::Director::getInstance().end();
+    delete engine::Application::getInstance();
 }
 
 }  // namespace vocalino

@@ -1,4 +1,5 @@
 #include "desktop/KeysCommand.h"
+#include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
 
@@ -15,6 +16,7 @@ const char* kUsage =
     "  term     the talking calculator in the terminal\n"
     "  keys     press keys on a fresh calculator and print the display after each\n"
     "  speak    print (or play, or render) the voice clips that read a number\n"
+    "  screenshot  run the app without a window and write its screen to a PNG file\n"
     "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
     "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
 
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     if (command == "keys") return vocalino::KeysCommand::run(rest);
     if (command == "speak") return vocalino::SpeakCommand::run(rest);
     if (command == "term") return vocalino::TermCommand::run(rest);
+    if (command == "screenshot") return vocalino::ScreenshotCommand::run(rest);
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;

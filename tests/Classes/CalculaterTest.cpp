@@ -1,7 +1,7 @@
 #include "CalculaterFixture.h"
 
-#include "engine/platform/Application.h"
 #include "engine/base/LogCapture.h"
+#include "engine/platform/Application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -351,6 +351,40 @@ TEST_F(CalculaterFunctionKeyTest, RecalledNumberIsTypedAndCountsAgainstTheDigitL
     EXPECT_EQ(posts, 0);
     press("+ 1 =");
     EXPECT_EQ(calc->getDisplay0(), "1.1428571429");
+}
+
+// M+ and M- that would take the register out of the calculator's range are
+// refused like other keys: error sound, no post, memory as it was.
+TEST_F(CalculaterFunctionKeyTest, MemoryOutOfRangeIsRefused) {
+    // 999999999 to the eleventh power, a tenth of the overflow limit 1e100.
+    const std::string huge = "999999999 * = = = = = = = = = = ";
+    const std::string plus10 = "M+ M+ M+ M+ M+ M+ M+ M+ M+ M+";
+    const std::string minus10 = "M- M- M- M- M- M- M- M- M- M-";
+    const std::pair<std::string, std::string> cases[] = {
+        // keys that leave the register at its limit, the key that would pass it
+        {huge + plus10, "M+"},
+        {huge + minus10, "M-"},
+        {huge + plus10 + " M- M+", "M+"},  // back under the limit and up again
+    };
+    for (const auto& [keys, refused] : cases) {
+        calc->init();
+        press(keys + " C MR");
+        const std::string limit = calc->getDisplay0();
+        ASSERT_EQ(calc->getDisplay1(), "× 999,999,999") << keys;  // no overflow on the way
+        ASSERT_NE(limit, "0") << keys;
+
+        calc->init();
+        press(keys);
+        const std::string shown = calc->getDisplay0();
+        forget();
+        press(refused);
+        EXPECT_THAT(played(), ElementsAre("error.wav")) << keys;
+        EXPECT_EQ(posts, 0) << keys;
+        EXPECT_EQ(calc->getDisplay0(), shown) << keys;
+        press("C MR");
+        EXPECT_EQ(calc->getDisplay0(), limit) << keys;  // the register did not move
+        EXPECT_EQ(calc->getDisplayM(), "M") << keys;
+    }
 }
 
 TEST_F(CalculaterFunctionKeyTest, AcKeepsTheMemory) {
