@@ -2,6 +2,7 @@
 #include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
+#include "desktop/WindowCommand.h"
 
 #include <cstdio>
 #include <string>
@@ -10,7 +11,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: vocalino COMMAND [OPTIONS]\n"
+    "usage: vocalino [OPTIONS]          the talking calculator in a window\n"
+    "       vocalino COMMAND [OPTIONS]\n"
     "\n"
     "Vocalino, the talking pocket calculator.\n"
     "  term     the talking calculator in the terminal\n"
@@ -24,9 +26,10 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // No command, or only options: the window.
+    if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
+                         args.front() != "--help" && args.front() != "--version")) {
+        return vocalino::WindowCommand::run(args);
     }
     const std::string command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
