@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 
@@ -217,8 +218,13 @@ TEST_F(MainSceneIndicatorTest, SpeakingAnimationRunsFromPlayStartToPlayEnd) {
     EXPECT_EQ(indicator->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(indicator->getActionByTag(1), nullptr);  // no blink with a voice
     loop->stepFrame();
-    EXPECT_EQ(indicator->getPictureFile().rfind("language_speaking_", 0), 0u)
-        << indicator->getPictureFile();
+    bool speakingPicture = false;
+    for (int n = 1; n <= 4; ++n) {
+        const auto frame = engine::TextureCache::getInstance().getTextureForKey(
+            "language_speaking_" + std::to_string(n) + ".png");
+        speakingPicture = speakingPicture || (frame && frame == indicator->getTexture());
+    }
+    EXPECT_TRUE(speakingPicture);
 
     // A screen built while the voice speaks starts the animation at once.
     screen->uiResetWithCurrentFrame();
