@@ -392,9 +392,9 @@ void MainScene::handleCalculaterEventDisplayChanged(const engine::Value& /*objec
     for (const auto& [tag, text] : texts) {
         if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(tag))) label->setString(text);
     }
-    if (auto* clear = dynamic_cast<engine::Sprite*>(getChildByTag(MainSceneTagClearPicture))) {
-        clear->setTexture(clearPicture());
-    }
+    auto* clear = dynamic_cast<engine::Sprite*>(getChildByTag(MainSceneTagClearPicture));
+    // Most keys leave the clear key as it is: no picture lookup for those.
+    if (clear && clear->getPictureFile() != clearPicture()) clear->setTexture(clearPicture());
 }
 
 void MainScene::handleCalculaterEventPlayStart(const engine::Value& /*object*/) {

@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ namespace {
 
 // The one process-wide choice; zero until a resetResolution_ call.
 KpCCResolution g_currentResolution;
-
-// The scene graph's content scale factor: the frame loop's, and the one the
-// texture cache reads pictures at, which must agree.
-void setContentScale(float factor) {
-    engine::Director::getInstance().setContentScaleFactor(factor);
-    engine::TextureCache::getInstance().setContentScaleFactor(factor);
-}
 
 struct SupportedResolution {
     int frameWidth;
@@ -137,7 +131,7 @@ KpCCResolution KpCCUtility::resetResolution_X2_SHOW_ALL() {
 
     renderView().setDesignResolutionSize(r.designWidth, r.designHeight,
                                          engine::ResolutionPolicy::ShowAll);
-    setContentScale(r.designScaleFactor);
+    engine::Director::getInstance().setContentScaleFactor(r.designScaleFactor);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;
@@ -162,7 +156,7 @@ KpCCResolution KpCCUtility::resetResolution_960x640_X1_FIXED() {
         r.frameScaleFactor = w / 640.0f;
         renderView().setDesignResolutionSize(640.0f, 960.0f, engine::ResolutionPolicy::FixedWidth);
     }
-    setContentScale(1.0f);
+    engine::Director::getInstance().setContentScaleFactor(1.0f);
     g_currentResolution = r;
     logResolution(g_currentResolution);
     return g_currentResolution;
@@ -478,4 +472,9 @@ std::string KpCCUtility::getAppNameInStore() {
     std::string name = getBundleDisplayName();
     if (isIos()) name = KpCCResourceString::shared()->getUserLocString("appFullName");
     return name;
+}
+
+void KpCCUtility::clearUnusedCache() {
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
 }
