@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   fonts-dejavu-core fonts-noto-cjk
-  rapidjson-dev libsqlite3-dev libssl-dev
+  rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   locales
