@@ -4,11 +4,11 @@
 #include "KpUtility/KpDecimal.h"
 #include "KpUtility/KpUtility.h"
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/time/NotificationCenter.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <cmath>
 #include <iterator>

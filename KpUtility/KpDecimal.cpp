@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -19,10 +20,18 @@ constexpr long kHighestExponent = 308;
 // Exponent digits beyond this cannot matter (the number is out of range).
 constexpr long kExponentCap = 100000;
 
-mpz_class power10(unsigned long n) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, n);
-    return p;
+// Powers of ten come up at every step; the small ones are made once.
+const mpz_class& power10(unsigned long n) {
+    static const std::vector<mpz_class> table = [] {
+        std::vector<mpz_class> t(64);
+        t[0] = 1;
+        for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    if (n < table.size()) return table[n];
+    thread_local mpz_class large;
+    mpz_ui_pow_ui(large.get_mpz_t(), 10, n);
+    return large;
 }
 
 // A decimal number as mantissa × 10^scale, exact.
@@ -118,16 +127,19 @@ void roundToDigits(const mpz_class& num, const mpz_class& den, long scale, mpz_c
     // settles it.
     long e = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 10)) -
              static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 10)) + scale;
-    mpz_class remainder;
+    mpz_class dividend;
     mpz_class divisor;
+    mpz_class remainder;
     for (;;) {
         const long shift = scale + (kDigits - 1) - e;
-        mpz_class dividend = num;
-        divisor = den;
         if (shift >= 0) {
-            dividend *= power10(static_cast<unsigned long>(shift));
+            mpz_mul(dividend.get_mpz_t(), num.get_mpz_t(),
+                    power10(static_cast<unsigned long>(shift)).get_mpz_t());
+            divisor = den;
         } else {
-            divisor *= power10(static_cast<unsigned long>(-shift));
+            dividend = num;
+            mpz_mul(divisor.get_mpz_t(), den.get_mpz_t(),
+                    power10(static_cast<unsigned long>(-shift)).get_mpz_t());
         }
         mpz_tdiv_qr(digits.get_mpz_t(), remainder.get_mpz_t(), dividend.get_mpz_t(),
                     divisor.get_mpz_t());
@@ -139,7 +151,8 @@ void roundToDigits(const mpz_class& num, const mpz_class& den, long scale, mpz_c
             break;
         }
     }
-    const int half = cmp(mpz_class(remainder * 2), divisor);
+    mpz_mul_2exp(remainder.get_mpz_t(), remainder.get_mpz_t(), 1);
+    const int half = cmp(remainder, divisor);
     if (half > 0 || (half == 0 && mpz_odd_p(digits.get_mpz_t()))) {
         ++digits;
         if (digits == limit) {
@@ -209,10 +222,19 @@ bool KpDecimal::calculate(const std::string& a, const std::string& op, const std
             den = -den;
         }
     } else {
+        // Both on the finer of the two scales, then one integer sum.
         scale = std::min(x.scale, y.scale);
-        const mpz_class xs = x.mantissa * power10(static_cast<unsigned long>(x.scale - scale));
-        const mpz_class ys = y.mantissa * power10(static_cast<unsigned long>(y.scale - scale));
-        num = op == "+" ? mpz_class(xs + ys) : mpz_class(xs - ys);
+        const Decimal& coarse = x.scale > scale ? x : y;
+        const Decimal& fine = x.scale > scale ? y : x;
+        mpz_mul(num.get_mpz_t(), coarse.mantissa.get_mpz_t(),
+                power10(static_cast<unsigned long>(coarse.scale - scale)).get_mpz_t());
+        if (op == "+") {
+            num += fine.mantissa;
+        } else if (&coarse == &x) {
+            num -= fine.mantissa;
+        } else {
+            num = fine.mantissa - num;
+        }
     }
 
     if (sgn(num) == 0) {
