@@ -103,9 +103,8 @@ bool readExact(const std::string& text, Decimal& out) {
 
 // The operand's exact value; a text that is not a complete decimal number
 // keeps the value the double reading gives it, as before.
-Decimal operand(const std::string& text) {
-    Decimal d;
-    if (readExact(text, d)) return d;
+void operand(const std::string& text, Decimal& d) {
+    if (readExact(text, d)) return;
     const mpq_class q(KpUtility::stringToDouble(text, 0));
     // A double is a binary fraction: n / 2^k = n × 5^k × 10^-k.
     const unsigned long k = mpz_scan1(q.get_den_mpz_t(), 0);
@@ -113,7 +112,6 @@ Decimal operand(const std::string& text) {
     mpz_ui_pow_ui(five.get_mpz_t(), 5, k);
     d.mantissa = q.get_num() * five;
     d.scale = -static_cast<long>(k);
-    return d;
 }
 
 // Rounds sign × num / den × 10^scale (num, den > 0) to kDigits significant
@@ -127,9 +125,10 @@ void roundToDigits(const mpz_class& num, const mpz_class& den, long scale, mpz_c
     // settles it.
     long e = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 10)) -
              static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 10)) + scale;
-    mpz_class dividend;
-    mpz_class divisor;
-    mpz_class remainder;
+    // Kept between calls: their limbs are reused instead of allocated anew.
+    thread_local mpz_class dividend;
+    thread_local mpz_class divisor;
+    thread_local mpz_class remainder;
     for (;;) {
         const long shift = scale + (kDigits - 1) - e;
         if (shift >= 0) {
@@ -165,7 +164,9 @@ void roundToDigits(const mpz_class& num, const mpz_class& den, long scale, mpz_c
 
 // Writes digits × 10^(exponent - kDigits + 1) as printf "%.15g" would.
 std::string written(bool negative, const mpz_class& digits, long exponent) {
-    std::string d = digits.get_str();
+    char buffer[kDigits + 1];
+    mpz_get_str(buffer, 10, digits.get_mpz_t());
+    std::string d(buffer);
     d.erase(d.find_last_not_of('0') + 1);
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= kDigits) {
@@ -203,11 +204,14 @@ double nearestDouble(const std::string& text, bool negative, long exponent) {
 bool KpDecimal::calculate(const std::string& a, const std::string& op, const std::string& b,
                           std::string& text, double& value) {
     if (op != "+" && op != "-" && op != "*" && op != "/") return false;
-    const Decimal x = operand(a);
-    const Decimal y = operand(b);
-
-    mpz_class num;
-    mpz_class den = 1;
+    thread_local Decimal x;
+    thread_local Decimal y;
+    thread_local mpz_class num;
+    thread_local mpz_class den;
+    thread_local mpz_class digits;
+    operand(a, x);
+    operand(b, y);
+    den = 1;
     long scale = 0;
     if (op == "*") {
         num = x.mantissa * y.mantissa;
@@ -243,9 +247,9 @@ bool KpDecimal::calculate(const std::string& a, const std::string& op, const std
         return true;
     }
     const bool negative = sgn(num) < 0;
-    mpz_class digits;
     long exponent = 0;
-    roundToDigits(abs(num), den, scale, digits, exponent);
+    mpz_abs(num.get_mpz_t(), num.get_mpz_t());
+    roundToDigits(num, den, scale, digits, exponent);
     text = written(negative, digits, exponent);
     value = nearestDouble(text, negative, exponent);
     return true;
