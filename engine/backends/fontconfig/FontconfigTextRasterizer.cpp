@@ -66,7 +66,8 @@ std::string lower(std::string s) {
 
 FontconfigTextRasterizer::FontconfigTextRasterizer() {
     config_ = FcInitLoadConfigAndFonts();
-    if (TTF_WasInit() || TTF_Init() == 0) ttfStarted_ = true;
+    // Counted by SDL2_ttf: each rasterizer holds its own start.
+    ttfStarted_ = TTF_Init() == 0;
 }
 
 FontconfigTextRasterizer::~FontconfigTextRasterizer() {
