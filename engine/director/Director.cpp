@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
@@ -197,12 +198,17 @@ void Director::reset() {
     NodeContext::current().needsRedraw = true;
     renderer_ = nullptr;
     clearColor_ = Color4B(0, 0, 0, 255);
-    contentScaleFactor_ = 1.0f;
+    setContentScaleFactor(1.0f);
     drawList_.clear();
     statsDrawer_ = nullptr;
     statsText_.clear();
     statsWindow_ = 0.0;
     statsFrames_ = 0;
+}
+
+void Director::setContentScaleFactor(float factor) {
+    contentScaleFactor_ = factor;
+    TextureCache::getInstance().setContentScaleFactor(factor);
 }
 
 }  // namespace engine
