@@ -1,5 +1,8 @@
 #include "desktop/EmbeddedJavaVm.h"
 
+#include "Classes/AppSettingsExports.h"
+#include "KpCCUtility/KpCCAd.h"
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/java/JavaBridge.h"
@@ -78,6 +81,37 @@ bool connectWindowHost(JNIEnv* env, std::string* why) {
     env->DeleteLocalRef(host);
     if (!ok) *why = "cannot connect the window to the Java side";
     return ok;
+}
+
+// The native functions the Java side declares, bound by name: a VM that a
+// program embeds does not search the program's own library for them.
+bool bindExports(JNIEnv* env, std::string* why) {
+    struct Binding {
+        const char* cls;
+        JNINativeMethod method;
+    };
+    const Binding bindings[] = {
+        {"kp/KpCCUtility/KpCCUtility",
+         {const_cast<char*>("getUmengId"), const_cast<char*>("()Ljava/lang/String;"),
+          reinterpret_cast<void*>(&Java_kp_KpCCUtility_KpCCUtility_getUmengId)}},
+        {"kp/KpCCUtility/KpCCUtility",
+         {const_cast<char*>("getUmengChannel"), const_cast<char*>("()Ljava/lang/String;"),
+          reinterpret_cast<void*>(&Java_kp_KpCCUtility_KpCCUtility_getUmengChannel)}},
+        {"kp/AdWrapper/AdWrapper",
+         {const_cast<char*>("jniHandleAdmobRequestCallback"), const_cast<char*>("(I)V"),
+          reinterpret_cast<void*>(&Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback)}},
+    };
+    for (const Binding& b : bindings) {
+        jclass cls = env->FindClass(b.cls);
+        const bool ok = cls && env->RegisterNatives(cls, &b.method, 1) == JNI_OK;
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (cls) env->DeleteLocalRef(cls);
+        if (!ok) {
+            *why = std::string("cannot bind ") + b.cls + "." + b.method.name;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -159,7 +193,7 @@ bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* wh
             *why = "the Java VM did not start";
             return false;
         }
-        if (!connectWindowHost(env, why)) {
+        if (!bindExports(env, why) || !connectWindowHost(env, why)) {
             engine::JniEnvironment::setJavaVM(g_vm);  // the bridge still works
             g_running = true;
             return false;

@@ -215,7 +215,8 @@ void Window::showToast(const std::string& text) {
     if (!toast) return;
     toast->setIgnoreAnchorPointForPosition(false);
     toast->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    toast->setPosition(win.width / 2, win.height * 0.18f);
+    // Low on the window, over the banner's place, so it hides no key.
+    toast->setPosition(win.width / 2, 30.0f);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition((textSize.width + 32) / 2, (textSize.height + 20) / 2);
     label->setColor(engine::Color3B(255, 255, 255));
