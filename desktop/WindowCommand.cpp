@@ -229,6 +229,7 @@ void Window::showToast(const std::string& text) {
 void Window::enterBackground() {
     if (background_) return;
     background_ = true;
+    engine::Log::print("window: background");
     if (engine::Application* app = engine::Application::getInstance()) {
         app->applicationDidEnterBackground();
     }
@@ -237,6 +238,7 @@ void Window::enterBackground() {
 void Window::enterForeground() {
     if (!background_) return;
     background_ = false;
+    engine::Log::print("window: foreground");
     if (engine::Application* app = engine::Application::getInstance()) {
         app->applicationWillEnterForeground();
     }
