@@ -13,7 +13,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.desktop
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.metainfo.xml
   DESTINATION share/metainfo)
 # The application icon in the hicolor theme, at each size it was drawn.
-file(GLOB vp_icon_sizes LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/desktop/icons/hicolor/*)
+file(GLOB vp_icon_sizes LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/*)
 foreach(dir IN LISTS vp_icon_sizes)
   if(IS_DIRECTORY ${dir})
     install(DIRECTORY ${dir} DESTINATION share/icons/hicolor)

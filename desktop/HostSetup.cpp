@@ -92,6 +92,7 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
             "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
         return false;
     }
+    engine::Log::print("resources: %s", files.getResourceRoot().c_str());
 
     if (!options.systemLanguage.empty()) {
         engine::Application::setSystemLanguageOverride(options.systemLanguage);
