@@ -43,6 +43,12 @@ constexpr double kToastSeconds = 2.0;
 // so timers that are due still run without the window spinning.
 constexpr int kIdleWaitMs = 50;
 
+// Seconds on the monotonic clock, for the timing lines of --verbose.
+double monotonicNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 engine::Node* findChild(engine::Node* parent, int tag) {
     return parent ? parent->getChildByTag(tag) : nullptr;
 }
@@ -168,6 +174,7 @@ void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
 }
 
 void Window::onKeyDown(const SDL_KeyboardEvent& key) {
+    engine::Log::print("window: key at %.6f", monotonicNow());
     keyDownActed_ = false;
     lastKeyDown_ = key.keysym.scancode;
     if (key.repeat) {
@@ -307,6 +314,12 @@ bool Window::open(const CommandOptions& options, std::string* error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's own software renderer over the window's shared-memory surface:
+    // the frames are light and drawn only when something changed, the
+    // pixels are those of the headless screenshot, and no OpenGL driver is
+    // loaded (tens of megabytes). The environment may still choose another.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Never taller or wider than the screen's usable area: smaller, scaled.
     int width = options.frameWidth, height = options.frameHeight;
     SDL_Rect usable;
@@ -328,7 +341,7 @@ bool Window::open(const CommandOptions& options, std::string* error) {
         SDL_SetWindowIcon(window_, picture);
         SDL_FreeSurface(picture);
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) {
         *error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -370,11 +383,23 @@ int Window::run(const CommandOptions& options) {
         }
     }
     HostSetup::launch();
-    engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    engine::SdlAudioOutput* device = output.get();
+    engine::AudioEngine::getInstance().setOutput(std::move(output));
+    if (options.verbose) {
+        // What the latency figures are measured from.
+        engine::AudioEngine::getInstance().setCallObserver(
+            [device](const engine::AudioEngine::Call& call) {
+                if (call.kind != engine::AudioEngine::Call::Play) return;
+                engine::Log::print("window: play %s at %.6f, device buffer %d frames",
+                                   call.file.c_str(), monotonicNow(), device->getBufferFrames());
+            });
+    }
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
 
     engine::Director& director = engine::Director::getInstance();
     director.drawScene();
+    engine::Log::print("window: first frame at %.6f", monotonicNow());
     using Clock = std::chrono::steady_clock;
     const double interval = director.getAnimationInterval();
     auto last = Clock::now();
@@ -405,6 +430,7 @@ int Window::run(const CommandOptions& options) {
     }
 
     KpUtility::setClock(nullptr);
+    engine::AudioEngine::getInstance().setCallObserver(nullptr);
     HostSetup::shutDown();
     engine::AudioEngine::getInstance().setOutput(nullptr);
     engine::SettingsStore::getInstance().flush();
