@@ -14,7 +14,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
   libpugixml-dev
-  rapidjson-dev libsqlite3-dev libssl-dev
+  rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   locales
