@@ -25,6 +25,10 @@
 namespace {
 
 const float kPressedScale = 0.88f;
+// The main number keeps the margin it has on the right on its left too; the
+// expression line stays clear of the memory mark.
+const float kDisplay0Margin = 6;
+const float kDisplay1LeftEdge = 40;
 const int kBlinkActionTag = 1;
 
 // The layout is one table of offsets from the window's centre and side
@@ -122,6 +126,18 @@ std::string symbolPicture(int tag) {
         default:
             return "m_minus.png";
     }
+}
+
+// A display line wider than the room it has (the stand-in for a missing
+// system font may be wider than the font the layout was made for) is shrunk
+// to fit, so that no digit runs off the window.
+void fitDisplayLine(engine::Node* label) {
+    if (!label) return;
+    const float right = label->getPosition().x;
+    const float room = label->getTag() == MainSceneTagDisplay0 ? right - kDisplay0Margin
+                                                               : right - kDisplay1LeftEdge;
+    const float width = label->getContentSize().width;
+    label->setScale(width > room && width > 0 ? room / width : 1.0f);
 }
 
 void playClick() {
@@ -272,6 +288,7 @@ void MainScene::uiResetWithCurrentFrame() {
         label->setVerticalAlignment(engine::TextVAlignment::Top);
         label->setTextColor(engine::Color4B(spec.color.r, spec.color.g, spec.color.b, 255));
         addChild(label.get());
+        if (spec.tag != MainSceneTagDisplayM) fitDisplayLine(label.get());
     }
 
     // Clear, delete and speak first, then the rest in tag order.
@@ -390,7 +407,10 @@ void MainScene::handleCalculaterEventDisplayChanged(const engine::Value& /*objec
         {MainSceneTagDisplay0, calc->getDisplay0()},
     };
     for (const auto& [tag, text] : texts) {
-        if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(tag))) label->setString(text);
+        auto* label = dynamic_cast<engine::Label*>(getChildByTag(tag));
+        if (!label) continue;
+        label->setString(text);
+        if (tag != MainSceneTagDisplayM) fitDisplayLine(label);
     }
     auto* clear = dynamic_cast<engine::Sprite*>(getChildByTag(MainSceneTagClearPicture));
     // Most keys leave the clear key as it is: no picture lookup for those.

@@ -200,6 +200,30 @@ TEST_F(MainSceneLayoutTest, ClearPictureFollowsTheAcState) {
     EXPECT_EQ(element<engine::Label>(MainSceneTagDisplay0)->getString(), "7");
 }
 
+TEST_F(MainSceneLayoutTest, LongNumbersStayInsideTheWindow) {
+    launch({});
+    auto* number = element<engine::Label>(MainSceneTagDisplay0);
+    ASSERT_NE(number, nullptr);
+    EXPECT_FLOAT_EQ(number->getScale(), 1.0f);
+    for (int tag : {CalculaterTagNum5, CalculaterTagMPlus, CalculaterTagNum8,  CalculaterTagNum8,
+                    CalculaterTagNum8, CalculaterTagNum8,  CalculaterTagNum8,  CalculaterTagNum8,
+                    CalculaterTagNum8, CalculaterTagNum8,  CalculaterTagTimes, CalculaterTagNum9,
+                    CalculaterTagNum9, CalculaterTagNum9,  CalculaterTagNum9,  CalculaterTagNum9,
+                    CalculaterTagNum9, CalculaterTagNum9,  CalculaterTagNum9,  CalculaterTagNum9,
+                    CalculaterTagEqual}) {
+        pressKey(tag);
+    }
+    ASSERT_EQ(number->getString().size(), 12u) << number->getString();
+    const engine::Rect box = number->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 6 - 0.01f);
+    EXPECT_FLOAT_EQ(box.getMaxX(), 314);  // still right-aligned on its point
+    auto* line = element<engine::Label>(MainSceneTagDisplay1);
+    EXPECT_GE(line->getBoundingBox().getMinX(), 40 - 0.01f);
+    pressKey(CalculaterTagClear);
+    pressKey(CalculaterTagClear);
+    EXPECT_FLOAT_EQ(number->getScale(), 1.0f);  // back to full size for a short one
+}
+
 // ---- Language indicator -------------------------------------------------------
 
 using MainSceneIndicatorTest = ScreenFixture;
