@@ -333,6 +333,11 @@ bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
     if (openPanelAt(point)) return true;
 
+    // A second finger takes the held key over; the first key must not stay
+    // shrunk when its own touch ends on the new one's record.
+    if (pressedKeyTag > CalculaterTagNone) {
+        if (engine::Node* held = getChildByTag(pressedKeyTag)) held->setScale(1.0f);
+    }
     pressedKeyTag = CalculaterTagNone;
     for (int tag = CalculaterTagSound; tag <= CalculaterTagMMinus; ++tag) {
         engine::Node* key = getChildByTag(tag);

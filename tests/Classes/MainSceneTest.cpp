@@ -360,6 +360,24 @@ TEST_F(MainSceneTouchTest, SlideFromOneKeyToAnotherEntersOnlyTheFirst) {
     EXPECT_FLOAT_EQ(two->getScale(), 1.0f);
 }
 
+TEST_F(MainSceneTouchTest, SecondFingerTakesTheHeldKeyOver) {
+    launch({});
+    engine::Node* one = screen->getChildByTag(CalculaterTagNum1);
+    engine::Node* two = screen->getChildByTag(CalculaterTagNum2);
+    auto& input = engine::EventDispatcher::getInstance();
+    input.dispatchTouchBegan(1, centreOf(CalculaterTagNum1));
+    input.dispatchTouchBegan(2, centreOf(CalculaterTagNum2));
+    EXPECT_EQ(screen->getPressedKeyTag(), CalculaterTagNum2);
+    EXPECT_FLOAT_EQ(one->getScale(), 1.0f);  // not left shrunk
+    EXPECT_FLOAT_EQ(two->getScale(), 0.88f);
+    EXPECT_EQ(calc->getDisplay0(), "12");
+    input.dispatchTouchEnded(1, centreOf(CalculaterTagNum1));
+    input.dispatchTouchEnded(2, centreOf(CalculaterTagNum2));
+    EXPECT_FLOAT_EQ(one->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(two->getScale(), 1.0f);
+    EXPECT_EQ(screen->getPressedKeyTag(), CalculaterTagNone);
+}
+
 TEST_F(MainSceneTouchTest, KeysWhileTheVoiceSpeaksShrinkButChangeNothing) {
     Start start;
     start.language = KpCCSoundNumberLanguageEnglish;
