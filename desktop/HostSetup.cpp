@@ -17,7 +17,6 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 
 #include <sys/stat.h>
 
