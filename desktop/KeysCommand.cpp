@@ -8,11 +8,11 @@
 #include "desktop/KeyToken.h"
 #include "desktop/RealTimePacer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
+#include "engine/backends/testing/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/backends/testing/RecordingAudio.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <cstdio>
 #include <memory>

@@ -8,11 +8,11 @@
 #include "desktop/JsonText.h"
 #include "desktop/RealTimePacer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/offline/WavRenderOutput.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
-#include "engine/backends/offline/WavRenderOutput.h"
 
 #include <cctype>
 #include <cmath>
