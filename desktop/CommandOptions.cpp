@@ -2,6 +2,7 @@
 
 #include "desktop/MessageText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,7 +22,8 @@ bool CommandOptions::parseFrame(const std::string& text, int* width, int* height
     return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
 
-bool CommandOptions::parse(const std::vector<std::string>& args, std::string* error) {
+bool CommandOptions::parse(const std::vector<std::string>& args, std::string* error,
+                           const std::vector<std::string>& valueOptions) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string* out, bool isPath = false) {
@@ -34,6 +36,11 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
         if (a == "--") {
             rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
             break;
+        } else if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
+            std::string v;
+            if (!value(&v)) return false;
+            rest.push_back(a);
+            rest.push_back(v);
         } else if (a == "--settings") {
             if (!value(&settingsFile, true)) return false;
             settingsGiven = true;
@@ -69,9 +76,10 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
 }
 
 int CommandOptions::parseForCommand(const char* command, const char* help,
-                                    const std::vector<std::string>& args) {
+                                    const std::vector<std::string>& args,
+                                    const std::vector<std::string>& valueOptions) {
     std::string error;
-    if (!parse(args, &error)) {
+    if (!parse(args, &error, valueOptions)) {
         std::fprintf(stderr, "vocalino %s: %s\n", command, error.c_str());
         return 2;
     }

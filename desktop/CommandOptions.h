@@ -24,15 +24,18 @@ struct CommandOptions {
     // Takes the common options out of args; command-specific flags are left
     // in `rest` for the command. "--" ends option parsing; what follows is
     // kept in `rest` after a "--" marker so commands can honour it too.
-    bool parse(const std::vector<std::string>& args, std::string* error);
+    // `valueOptions` are the command's own options that take a value: they
+    // stay in `rest` with their value, which is never read as an option.
+    bool parse(const std::vector<std::string>& args, std::string* error,
+               const std::vector<std::string>& valueOptions = {});
 
     static bool parseFrame(const std::string& text, int* width, int* height);
 
     // The start every command shares: parses args and answers --help and
     // --version. Returns -1 to go on, else the exit status to end with (0
     // after help, 2 after a bad option, reported as "vocalino COMMAND: ...").
-    int parseForCommand(const char* command, const char* help,
-                        const std::vector<std::string>& args);
+    int parseForCommand(const char* command, const char* help, const std::vector<std::string>& args,
+                        const std::vector<std::string>& valueOptions = {});
 
     // Takes the value of option rest[*i] (advancing *i); false with a
     // message on stderr when it is missing, looks like an option itself, or

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 
 namespace engine {
 
@@ -27,6 +27,10 @@ void HeadlessLoop::stepFrames(unsigned long count) {
 }
 
 void HeadlessLoop::advance(double seconds) {
+    advance(seconds, [] { return true; });
+}
+
+void HeadlessLoop::advance(double seconds, const std::function<bool()>& busy) {
     if (!(seconds > 0)) return;
     if (!std::isfinite(seconds)) {
         Log::print("Warning: cannot advance the frame loop by %f seconds", seconds);
@@ -36,7 +40,13 @@ void HeadlessLoop::advance(double seconds) {
     advancedTo_ = std::max(advancedTo_, now()) + seconds;
     // The small slack keeps 0.1 s at 60 fps at exactly 6 frames.
     auto target = static_cast<unsigned long>(std::floor(advancedTo_ * fps_ + 1e-6));
-    while (frames_ < target) stepFrame();
+    while (frames_ < target && busy()) stepFrame();
+    if (frames_ < target) {
+        const unsigned long skipped = target - frames_;
+        frames_ = target;
+        if (beforeFrame_) beforeFrame_(now());
+        director_.mainLoop(static_cast<float>(static_cast<double>(skipped) / fps_));
+    }
 }
 
 }  // namespace engine
