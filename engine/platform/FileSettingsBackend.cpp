@@ -224,7 +224,7 @@ bool FileSettingsBackend::usableTarget(std::string* target) {
     return true;
 }
 
-bool FileSettingsBackend::readStored(const std::string& target, Stored* stored) {
+bool FileSettingsBackend::readStored(const std::string& target, Stored* stored, bool forSave) {
     std::string text;
     switch (readWhole(target, &text)) {
         case ReadResult::Ok:
@@ -236,8 +236,15 @@ bool FileSettingsBackend::readStored(const std::string& target, Stored* stored) 
             warnNotAFile();
             return false;
         case ReadResult::Failed:
-            Log::print("Warning: settings file %s could not be read (%s); started with defaults",
-                       path_.c_str(), std::strerror(errno));
+            if (forSave) {
+                // Saving without what is stored would lose it.
+                Log::print("Warning: cannot write settings file %s: %s", path_.c_str(),
+                           std::strerror(errno));
+            } else {
+                Log::print(
+                    "Warning: settings file %s could not be read (%s); started with defaults",
+                    path_.c_str(), std::strerror(errno));
+            }
             return false;
     }
     if (parseJson(text.data(), text.size(), &stored->doc, nullptr) && stored->doc.IsObject()) {
@@ -269,7 +276,9 @@ SettingsBackend::Values FileSettingsBackend::load() {
     }
     std::string target;
     Stored stored;
-    if (!usableTarget(&target) || !readStored(target, &stored) || !stored.found) return Values();
+    if (!usableTarget(&target) || !readStored(target, &stored, false) || !stored.found) {
+        return Values();
+    }
     return valuesOf(stored.doc);
 }
 
@@ -296,7 +305,7 @@ bool FileSettingsBackend::save(const Values& values) {
     makeParentFolders(target);
     FolderLock lock(folderOf(target));
     Stored stored;
-    if (!readStored(target, &stored)) return false;
+    if (!readStored(target, &stored, true)) return false;
     rapidjson::Document doc;
     fillDocument(&doc, values);
     if (stored.found) {
@@ -324,7 +333,7 @@ bool FileSettingsBackend::saveChanges(const Values& current, const Changes& chan
     // Read, change and write as one step against other writers.
     FolderLock lock(folderOf(target));
     Stored stored;
-    if (!readStored(target, &stored)) return false;
+    if (!readStored(target, &stored, true)) return false;
     rapidjson::Document& doc = stored.doc;
     // With nothing stored, all the caller holds is what there is.
     if (!stored.found) fillDocument(&doc, current);

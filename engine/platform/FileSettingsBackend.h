@@ -37,7 +37,7 @@ private:
     struct Stored;
     // The file as the program found it, or false (warned) when the path
     // cannot be used as a settings file.
-    bool readStored(const std::string& target, Stored* stored);
+    bool readStored(const std::string& target, Stored* stored, bool forSave);
     bool usableTarget(std::string* target);
     bool write(const std::string& target, const std::string& text);
     void warnNotAFile();

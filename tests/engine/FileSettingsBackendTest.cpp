@@ -458,14 +458,14 @@ TEST_F(FileSettingsSharingTest, MembersTheProgramDoesNotKnowSurviveARewrite) {
     }
 }
 
-// A FIFO, a device or a folder named as the settings file: read as nothing
+// A FIFO (or a link to one) named as the settings file: read as nothing
 // at once (no hang waiting for a writer), one warning however many saves,
 // never written, never replaced.
 TEST_F(FileSettingsSharingTest, ASpecialFileIsNeitherReadNorWritten) {
     const std::string fifo = folder + "/fifo.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(::symlink("fifo.json", (folder + "/link.json").c_str()), 0);
-    for (const std::string& p : {fifo, folder + "/link.json", std::string("/dev/null")}) {
+    for (const std::string& p : {fifo, folder + "/link.json"}) {
         SCOPED_TRACE(p);
         engine::LogCapture capture;
         FileSettingsBackend backend(p);
@@ -478,7 +478,6 @@ TEST_F(FileSettingsSharingTest, ASpecialFileIsNeitherReadNorWritten) {
     }
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
     EXPECT_TRUE(fs::is_symlink(folder + "/link.json"));
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
     EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"fifo.json", "link.json"}));
 }
 

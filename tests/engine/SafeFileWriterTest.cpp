@@ -125,13 +125,24 @@ TEST_F(SafeFileWriterTest, AFifoOrADeviceIsWrittenDirectlyAndNeverReplaced) {
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
     EXPECT_EQ(namesIn(tmp.path()), std::vector<std::string>{"pipe"});
 
-    ASSERT_TRUE(writeWhole("/dev/null", "gone", &error)) << error;
-    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
-    // A full device reports the failure.
-    SafeFileWriter full;
-    ASSERT_TRUE(full.open("/dev/full", {}, &error));
-    EXPECT_FALSE(full.write("x", 1, &error));
-    EXPECT_NE(error.find("No space"), std::string::npos) << error;
+    // Devices: checked before a byte is written, so a writer that would
+    // replace the node gives up instead of doing it.
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        SafeFileWriter direct;
+        ASSERT_TRUE(direct.open(device, {}, &error)) << device << ": " << error;
+        if (direct.isReplacing()) {
+            direct.abort();
+            ADD_FAILURE() << device << " would be replaced";
+            continue;
+        }
+        const bool full = std::string(device) == "/dev/full";
+        EXPECT_EQ(direct.write("x", 1, &error), !full) << device;
+        if (full) {
+            EXPECT_NE(error.find("No space"), std::string::npos) << error;
+        }
+        direct.abort();
+        EXPECT_EQ(fs::status(device).type(), fs::file_type::character);
+    }
 }
 
 TEST_F(SafeFileWriterTest, ADirectoryIsRefusedAndLeftAlone) {
