@@ -529,11 +529,15 @@ TEST(OutputFiles, SpecialTargetsAreWrittenDirectlyOrRefusedButNeverReplaced) {
     std::string piped;
     pid_t reader = ::fork();
     if (reader == 0) {
+        ::alarm(60);
         std::string got = slurp(fifo);
         std::ofstream(fifo + ".got", std::ios::binary) << got;
         _exit(0);
     }
     Outcome toFifo = vocalino({"speak", "--voice", "en", "--wav", fifo, "5"});
+    // A reader still waiting for a writer is let go.
+    int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) ::close(release);
     ::waitpid(reader, nullptr, 0);
     EXPECT_EQ(toFifo.status, 0) << toFifo.err;
     EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
@@ -689,11 +693,16 @@ TEST(TermCommand, AClipRewrittenInPlaceWhileRunningDoesNotCrashIt) {
     TermSession term(
         {"--settings", dir.file("s.json"), "--resources", resources, "--system-language", "en"});
     ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+    // The first key loads every clip; then one is cut short under it.
+    term.send("1");
+    ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
     const std::string clip = resources + "/class/home/sound/sound_number/en/en_number_7.wav";
-    ::truncate(clip.c_str(), 0);
+    ASSERT_EQ(::truncate(clip.c_str(), 0), 0);
     term.send("7");
-    ASSERT_TRUE(term.waitFor("7")) << term.seen();
-    term.send("77");
+    ASSERT_TRUE(term.waitFor("17")) << term.seen();
+    term.send("7");
+    ASSERT_TRUE(term.waitFor("177")) << term.seen();
+    ::usleep(300000);  // the device plays what it was given
     term.send("q");
     EXPECT_EQ(term.wait(), 0);
 }
