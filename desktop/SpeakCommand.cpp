@@ -168,8 +168,13 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         // Ctrl-C in a long render leaves no temporary file behind.
         SignalCleanup::install();
         auto out = std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime());
-        // Written as it renders: memory stays flat however many numbers.
-        out->streamTo(wavPath);
+        // Written as it renders: memory stays flat however many numbers. A
+        // target refused here is refused before anything is printed; the
+        // line saying why is the engine's.
+        if (!out->streamTo(wavPath)) {
+            KpUtility::setClock(nullptr);
+            return 2;
+        }
         render = out.get();
         engine::AudioEngine::getInstance().setOutput(std::move(out));
     } else if (play) {
@@ -235,9 +240,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     }
     engine::NotificationCenter::getInstance().removeAllObservers(&ended);
     if (render && !render->finish(wavPath)) {
-        std::fprintf(stderr, "vocalino speak: cannot write %s\n",
-                     MessageText::printable(wavPath).c_str());
-        status = 2;
+        status = 2;  // the line saying why is the engine's
     }
     if (device) loop.advance(0.3);
     engine::AudioEngine::getInstance().setOutput(nullptr);

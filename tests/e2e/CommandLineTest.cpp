@@ -558,6 +558,8 @@ TEST(OutputFiles, SpecialTargetsAreWrittenDirectlyOrRefusedButNeverReplaced) {
     Outcome toFolder = vocalino({"speak", "--voice", "en", "--wav", dir.file("folder.wav"), "5"});
     EXPECT_EQ(toFolder.status, 2);
     EXPECT_NE(toFolder.err.find("is a directory"), std::string::npos) << toFolder.err;
+    EXPECT_EQ(lineCount(toFolder.err), 1u) << toFolder.err;
+    EXPECT_EQ(toFolder.out, "");  // refused before anything was read out
     EXPECT_TRUE(fs::is_directory(dir.file("folder.wav")));
     EXPECT_TRUE(fs::is_empty(dir.file("folder.wav")));
 
