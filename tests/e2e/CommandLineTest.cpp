@@ -488,10 +488,11 @@ public:
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
     int master() const { return master_; }
-    // Everything the program drew since the last call that found its text.
+    // Reads until the text appears; the next call looks only at what came
+    // after it.
     bool waitFor(const std::string& text) {
         bool found = readUntil(master_, text, &seen_);
-        if (found) seen_.clear();
+        if (found) seen_.erase(0, seen_.find(text) + text.size());
         return found;
     }
     const std::string& seen() const { return seen_; }
@@ -739,21 +740,46 @@ TEST(TermCommand, SignalsRestoreTheTerminal) {
     }
 }
 
-// A settings file that cannot be written: the failure stays on the screen
-// through later redraws.
-TEST(TermCommand, ASaveFailureStaysInTheStatusLine) {
+// A settings file that cannot be written, an audio device that cannot be
+// opened: the problem is shown on the screen and stays there through later
+// redraws.
+TEST(TermCommand, ProblemsStayInTheStatusLine) {
     TempDir dir;
     std::ofstream(dir.file("plain")) << "a file, not a folder";
-    TermSession term({"--settings", dir.file("plain/s.json")});
-    ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
-    term.send("v");
-    ASSERT_TRUE(term.waitFor("cannot write settings file")) << term.seen();
-    term.send("1");
-    ASSERT_TRUE(term.waitFor("q(quit)"));
-    term.send("2");
-    EXPECT_TRUE(term.waitFor("cannot write settings file")) << "wiped by a redraw";
-    term.send("q");
-    EXPECT_EQ(term.wait(), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string keys;  // what makes the problem show
+        std::string shown;
+    } cases[] = {
+        {"settings",
+         {"--settings", dir.file("plain/s.json")},
+         {},
+         "v",
+         "cannot write settings file"},
+        {"audio",
+         {"--settings", dir.file("s.json")},
+         {"SDL_AUDIODRIVER=nosuchdriver"},
+         "",
+         "no audio device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TermSession term(c.args, c.env);
+        if (!c.keys.empty()) {
+            ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+            term.send(c.keys);
+        }
+        ASSERT_TRUE(term.waitFor(c.shown)) << term.seen();
+        ASSERT_TRUE(term.waitFor("q(quit)"));
+        term.send("1");
+        ASSERT_TRUE(term.waitFor("q(quit)"));
+        term.send("2");  // its redraw is all that is read from here
+        EXPECT_TRUE(term.waitFor(c.shown)) << "wiped by a redraw: " << term.seen();
+        term.send("q");
+        EXPECT_EQ(term.wait(), 0);
+    }
 }
 
 // Messages are short and said once: a folder without sounds is one line,
