@@ -9,8 +9,8 @@
 #include "engine/render/TextRasterizer.h"
 
 // The libraries' own handle types, kept out of this header.
-struct _TTF_Font;
-struct _FcConfig;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): the library's own name
+struct _FcConfig;  // NOLINT(bugprone-reserved-identifier): the library's own name
 
 namespace engine {
 
