@@ -31,7 +31,6 @@ using engine::Vec2;
 using namespace testsupport;
 
 const Rgba kGrey{40, 40, 40, 255};
-const Rgba kYellow{255, 255, 0, 255};
 
 class RenderedFrameTest : public ::testing::Test {
 protected:
