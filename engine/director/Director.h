@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace engine {
 
 class ActionManager;
 class Label;
+class LayerColor;
 class EventDispatcher;
 class Node;
 class Renderer;
@@ -73,9 +75,14 @@ public:
     bool isDisplayStats() const { return displayStats_; }
     // The overlay's text, e.g. "60.0 fps  3 draws"; frames per second over
     // the last half second of frame time, draw batches of the last frame
-    // drawn. Drawn as a small label at the visible origin, above the scene,
-    // when the host has a text rasterizer.
+    // drawn. Drawn above the scene at the visible origin in small white
+    // type on a dark strip (when the host has a text rasterizer).
     const std::string& getStatsText() const { return statsText_; }
+    // Draws the overlay another way instead; an empty one restores the
+    // loop's own.
+    using StatsDrawer =
+        std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
+    void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
     // Stopped: mainLoop does nothing until startAnimation.
     void stopAnimation() { animating_ = false; }
@@ -112,6 +119,7 @@ private:
     Director();
     void setNextScene();
     void updateStats(double dt);
+    void drawStats();
 
     unsigned long totalFrames_ = 0;
     unsigned long drawnFrames_ = 0;
@@ -126,7 +134,9 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     DrawList drawList_;
+    StatsDrawer statsDrawer_;
     RefPtr<Label> statsLabel_;
+    RefPtr<LayerColor> statsStrip_;
     bool statsLabelFailed_ = false;
     std::string statsText_;
     double statsWindow_ = 0.0;
