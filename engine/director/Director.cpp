@@ -87,7 +87,11 @@ void Director::mainLoop(double dt) { mainLoopAt(FrameClock::shared().now() + (dt
 void Director::mainLoopAt(double frameTime) {
     if (!animating_) return;
     FrameClock& clock = FrameClock::shared();
-    const double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
+    double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
+    if (restarted_) {
+        restarted_ = false;
+        dt = 0.0;
+    }
     clock.advanceTo(frameTime);
     ++totalFrames_;
     if (nextScene_) setNextScene();
@@ -226,6 +230,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     displayStats_ = false;
     animating_ = true;
+    restarted_ = false;
     ended_ = false;
     renderView_ = std::make_unique<RenderView>();
     NodeContext::current().renderView = renderView_.get();

@@ -84,9 +84,14 @@ public:
         std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
     void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
-    // Stopped: mainLoop does nothing until startAnimation.
+    // Stopped: mainLoop does nothing until startAnimation (the app is in
+    // the background). The first frame after a restart carries no time, so
+    // timers and actions go on where they stopped instead of leaping.
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() {
+        if (!animating_) restarted_ = true;
+        animating_ = true;
+    }
     bool isAnimating() const { return animating_; }
     // Ends the run: the scene leaves and is cleaned up and the loop stops;
     // the host quits when it sees isEnded.
@@ -127,6 +132,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;
+    bool restarted_ = false;
     std::unique_ptr<RenderView> renderView_;
     Renderer* renderer_ = nullptr;
     Color4B clearColor_{0, 0, 0, 255};

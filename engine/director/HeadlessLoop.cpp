@@ -48,7 +48,8 @@ void HeadlessLoop::advance(double seconds, const std::function<bool()>& busy) {
     if (frames_ < target) {
         frames_ = target;
         if (beforeFrame_) beforeFrame_(now());
-        // One frame for the whole idle stretch, ending at its exact time.
+        // One frame that ends where the skipped ones would have: the clock
+        // stays on whole frames.
         director_.mainLoopAt(startTime_ + now());
     }
 }

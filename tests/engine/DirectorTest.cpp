@@ -7,6 +7,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/HeadlessLoop.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
@@ -207,6 +208,24 @@ TEST_F(DirectorTest, StoppedLoopDoesNothingUntilStartedAgain) {
     director.mainLoop(1.0 / 60);
     EXPECT_EQ(calls.list.front(), "tick");
     EXPECT_EQ(director.getTotalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, AfterAStopTimeGoesOnWhereItStoppedWithoutALeap) {
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    Node* node = scene->getChildren().front().get();
+    node->runAction(engine::MoveBy::create(1.0f, Vec2(60, 0)));
+    engine::HeadlessLoop loop(director);
+    loop.stepFrames(30);
+    EXPECT_NEAR(node->getPosition().x, 30, 1e-3);
+    director.stopAnimation();
+    loop.stepFrames(600);  // ten seconds in the background
+    director.startAnimation();
+    loop.stepFrame();
+    EXPECT_NEAR(node->getPosition().x, 30, 1e-3) << "the first frame back carries no time";
+    loop.stepFrames(30);
+    EXPECT_EQ(node->getPosition().x, 60);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(DirectorTest, EndLetsTheSceneLeaveAndStopsTheLoop) {
