@@ -28,7 +28,7 @@ public:
     // the running scene afterwards.
     static void launch();
     // As at the platform's shut-down: the scene leaves and the delegate is
-    // destroyed.
+    // destroyed. Runs at exit too, once launched; calling it again is harmless.
     static void shutDown();
 
     // Diagnostics go to stderr only with --verbose (or VOCALINO_VERBOSE=1);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -266,6 +267,23 @@ TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
     EXPECT_FALSE(exists(dir.file("picture.jpg")));
     // Only the folder made above: no partial files either.
     EXPECT_EQ(entries(dir.path()).size(), 1u);
+}
+
+TEST(ScreenshotCommand, ALinkKeepsPointingAtTheNewPicture) {
+    TempDir dir;
+    const std::string real = dir.file("real.png"), link = dir.file("link.png");
+    { std::ofstream(real) << "old"; }
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    Outcome r = vocalino({"screenshot", link, "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::ifstream in(real, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(&head[0], 8);
+    EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(entries(dir.path()).size(), 2u);  // no temporary file left beside them
 }
 
 TEST(ScreenshotCommand, HelpNamesTheTokens) {
