@@ -40,11 +40,17 @@ FADE_IN_S = 0.003
 ONSET_THRESHOLD = "1%"
 ONSET_GOAL_S = 0.010
 ONSET_MAX_STEPS = 6
+# A soft onset is lifted to a little above the detector's level, by at most
+# this much; only what is still too quiet after that is cut.
+ONSET_LIFT_TARGET = 0.016
+ONSET_MAX_LIFT_DB = 12.0
 FRAME = RATE // 100    # 10 ms loudness frames
 GATE_DB = 30.0
 LIMIT_LOOKAHEAD = int(0.002 * RATE)
 LIMIT_RELEASE_S = 0.040
-MAX_LIMIT_DB = 6.0     # more limiting than this would be audible as pumping
+# Limiting the peaks smears the bursts and onsets that tell "two" from
+# "zero"; the loudness is set so that no clip needs it.
+MAX_LIMIT_DB = 0.0
 
 
 def read_float(path, effects=()):
@@ -105,7 +111,50 @@ def onset_s(x):
     return len(x) / RATE - rest
 
 
+def lift_onset(x):
+    """Raises a soft first consonant (the f of "five", the th of "thousand")
+    until the clip sounds within ONSET_GOAL_S, instead of cutting it away.
+
+    The gain follows the consonant's own envelope up to the level the onset
+    check needs, at most ONSET_MAX_LIFT_DB, and is 1 from the moment the
+    word reaches that level by itself, so nothing after the onset changes.
+    """
+    n = len(x)
+    half = FRAME // 2
+    sq = [v * v for v in x]
+    acc = [0.0]
+    for v in sq:
+        acc.append(acc[-1] + v)
+    target = ONSET_LIFT_TARGET
+    cap = 10 ** (ONSET_MAX_LIFT_DB / 20)
+    gain = []
+    for i in range(n):
+        lo, hi = max(0, i - half), min(n, i + half)
+        env = math.sqrt((acc[hi] - acc[lo]) / max(1, hi - lo))
+        if env >= target:
+            break
+        gain.append(min(cap, target / env) if env > 0 else cap)
+    if not gain:
+        return x
+    # Smooth the gain (5 ms) and glide it back to 1 where the word takes over.
+    glide = int(0.005 * RATE)
+    gain += [1.0] * glide
+    smooth = []
+    run = 0.0
+    for i, g in enumerate(gain):
+        run += g
+        if i >= glide:
+            run -= gain[i - glide]
+        smooth.append(run / min(i + 1, glide))
+    y = array.array("f", x)
+    for i, g in enumerate(smooth[:n]):
+        y[i] *= g
+    return y
+
+
 def start_at_once(x):
+    if onset_s(fade_in(x)) > ONSET_GOAL_S:
+        x = lift_onset(x)
     steps = 0
     while onset_s(fade_in(x)) > ONSET_GOAL_S and steps < ONSET_MAX_STEPS:
         x = sox_raw(x, ["silence", "1", "0.001", ONSET_THRESHOLD])
