@@ -37,6 +37,9 @@ ZH_SPEED=150      # words per minute; the default clips single syllables short
 # espeak-ng's default tone contours span about 3 semitones; "high" doubles
 # that, which keeps the four tones apart.
 ZH_RANGE=high
+# Voicing shorter than this cannot carry a contour that the ear (or a pitch
+# tracker) follows; shorter vowels are lengthened to it.
+ZH_MIN_VOICED=0.30
 # Only true silence is trimmed: the voices' noise floor lies 60-70 dB under
 # the peak, a soft f, th, p or h 40-55 dB under it. No compander: it blurred
 # the bursts and closures that the listening check depends on.
@@ -118,9 +121,9 @@ done <"$src/en.tsv"
 contour() { # pinyin
     case $1 in
         *1) echo "0 57 1 57" ;;
-        *2) echo "0 51 0.3 51.5 1 58" ;;
+        *2) echo "0 50.5 0.25 51 0.85 58.5 1 58.5" ;;
         *3) echo "0 50 0.5 45.5 0.8 46 1 50" ;;
-        *4) echo "0 58.5 0.1 58.5 1 46.5" ;;
+        *4) echo "0 59 0.12 58.7 0.7 47 1 45.5" ;;
         *) echo "unknown tone: $1" >&2; exit 1 ;;
     esac
 }
@@ -131,12 +134,6 @@ contour_for() { # pinyin, one or two syllables
     else
         contour "$1"
     fi
-}
-stretch() { # pinyin: voicing shorter than this cannot carry a contour
-    case $1 in
-        yi1|yi4|qi1) echo 1.3 ;;
-        *) echo 1.0 ;;
-    esac
 }
 
 echo "Mandarin ($ZH_VOICE)" >&2
@@ -150,7 +147,7 @@ while IFS=$'\t' read -r clip limit _hanzi pinyin; do
     sox "$work/raw.wav" -r $RATE -b 32 -e floating-point "$work/eq.wav" \
         highpass 50 rate -v $RATE equalizer 4500 1q -10
     praat_nogui --run "$here/tone.praat" "$work/eq.wav" "$work/toned.wav" \
-        "$(contour_for "$pinyin")" "$(stretch "$pinyin")" >/dev/null
+        "$(contour_for "$pinyin")" "$ZH_MIN_VOICED" >/dev/null
     clean "$work/toned.wav" "$work/clean.wav"
     fit "$work/clean.wav" "$limit" "$work/$clip"
     printf 'speech\t%s\t%s\t0\n' "$work/$clip" "$zh_dir/$clip" >>"$manifest"

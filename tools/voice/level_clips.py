@@ -38,12 +38,13 @@ FADE_IN_S = 0.003
 # short closure (the t of "times") does not reach that level; such a lead-in
 # is cut away step by step until the next part does.
 ONSET_THRESHOLD = "1%"
-ONSET_GOAL_S = 0.010
+ONSET_GOAL_S = 0.013
 ONSET_MAX_STEPS = 6
 # A soft onset is lifted to a little above the detector's level, by at most
 # this much; only what is still too quiet after that is cut.
 ONSET_LIFT_TARGET = 0.016
-ONSET_MAX_LIFT_DB = 12.0
+ONSET_MAX_LIFT_DB = 24.0
+ONSET_HOLD_S = 0.015
 FRAME = RATE // 100    # 10 ms loudness frames
 GATE_DB = 30.0
 LIMIT_LOOKAHEAD = int(0.002 * RATE)
@@ -121,19 +122,25 @@ def lift_onset(x):
     """
     n = len(x)
     half = FRAME // 2
-    sq = [v * v for v in x]
     acc = [0.0]
-    for v in sq:
-        acc.append(acc[-1] + v)
+    for v in x:
+        acc.append(acc[-1] + v * v)
+    env = [math.sqrt((acc[min(n, i + half)] - acc[max(0, i - half)]) /
+                     max(1, min(n, i + half) - max(0, i - half))) for i in range(n)]
     target = ONSET_LIFT_TARGET
     cap = 10 ** (ONSET_MAX_LIFT_DB / 20)
-    gain = []
-    for i in range(n):
-        lo, hi = max(0, i - half), min(n, i + half)
-        env = math.sqrt((acc[hi] - acc[lo]) / max(1, hi - lo))
-        if env >= target:
+    # The word takes over where it stays at the level by itself for a while;
+    # a burst followed by a weaker stretch (the j of "jian") is lifted as a
+    # whole.
+    hold = int(ONSET_HOLD_S * RATE)
+    end, run = n, 0
+    for i, e in enumerate(env):
+        run = run + 1 if e >= target else 0
+        if run >= hold:
+            end = i + 1 - hold
             break
-        gain.append(min(cap, target / env) if env > 0 else cap)
+    gain = [min(cap, target / e) if e > 0 else cap for e in env[:end]]
+    gain = [max(1.0, g) for g in gain]
     if not gain:
         return x
     # Smooth the gain (5 ms) and glide it back to 1 where the word takes over.

@@ -2,7 +2,7 @@ form Tone
     sentence in
     sentence out
     sentence contour
-    real stretch 1.0
+    real minvoiced 0.3
 endform
 s = Read from file: in$
 dur = Get total duration
@@ -40,7 +40,8 @@ while length(c$) > 0
 endwhile
 selectObject: m, pt
 Replace pitch tier
-if stretch <> 1
+stretch = minvoiced / (t1 - t0)
+if stretch > 1
     dt = Create DurationTier: "d", 0, dur
     Add point: t0 - 0.001, 1
     Add point: t0 + 0.02, stretch
