@@ -103,11 +103,13 @@ while IFS=$'\t' read -r clip limit text; do
     # duration model shortens the steady parts and keeps the transitions,
     # which stretching time afterwards would blur.
     rate=1.0
-    for _ in 1 2 3 4; do
+    for _ in 1 2 3 4 5 6; do
         synth_en "$text" "$rate" "$work/raw.wav"
         clean "$work/raw.wav" "$work/clean.wav"
         over_budget "$work/clean.wav" "$limit" || break
-        rate=$(python3 -c "print(f'{$rate * $(sox --i -D "$work/clean.wav") / ($limit - $MARGIN - $PAD - 0.008):.3f}')")
+        # The word shortens less than the rate grows (pauses inside a word
+        # keep some length), so each step asks for a little more.
+        rate=$(python3 -c "print(f'{1.03 * $rate * $(sox --i -D "$work/clean.wav") / ($limit - $MARGIN - $PAD - 0.008):.3f}')")
         echo "  $clip: speaking rate x$rate" >&2
     done
     fit "$work/clean.wav" "$limit" "$work/$clip"

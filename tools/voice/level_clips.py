@@ -42,7 +42,7 @@ ONSET_GOAL_S = 0.013
 ONSET_MAX_STEPS = 6
 # A soft onset is lifted to a little above the detector's level, by at most
 # this much; only what is still too quiet after that is cut.
-ONSET_LIFT_TARGET = 0.016
+ONSET_LIFT_TARGET = 0.020
 ONSET_MAX_LIFT_DB = 24.0
 ONSET_HOLD_S = 0.015
 FRAME = RATE // 100    # 10 ms loudness frames
