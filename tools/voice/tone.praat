@@ -1,9 +1,20 @@
+# Gives a synthesised Mandarin syllable the pitch contour of its tone and
+# enough voicing to carry it, by PSOLA resynthesis (pitch and duration
+# changed, formants kept).
+#
+# Usage: praat_nogui --run tone.praat IN.wav OUT.wav "POS MIDI POS MIDI ..." MINVOICED
+#   POS runs from 0 (voicing starts) to 1 (voicing ends); MIDI is the pitch
+#   target there. A voiced stretch shorter than MINVOICED seconds is
+#   lengthened to it; consonants before and after keep their length.
 form Tone
     sentence in
     sentence out
     sentence contour
     real minvoiced 0.3
 endform
+# PSOLA copies voiceless stretches in random pieces; a fixed seed makes a
+# regenerated clip the same file.
+random_initializeWithSeedUnsafelyButPredictably (5489)
 s = Read from file: in$
 dur = Get total duration
 p = To Pitch: 0, 75, 600
@@ -52,4 +63,4 @@ if stretch > 1
 endif
 selectObject: m
 r = Get resynthesis (overlap-add)
-Save as WAV file: out$
+Save as 32-bit WAV file: out$
