@@ -6,7 +6,7 @@
 # Usage: tools/voice/generate_clips.sh [RESOURCE_ROOT]   (default: resources)
 #
 # Debian packages it needs:
-#   sox                 trimming, resampling, tempo, compression, key tones
+#   sox                 trimming, resampling, filtering, key tones
 #   festival            English synthesis (text2wave)
 #   festvox-us-slt-hts  the English voice (brings festlex-cmu along)
 #   espeak-ng           Mandarin synthesis (voice cmn-latn-pinyin)
@@ -16,8 +16,8 @@
 # Every output file: 44.1 kHz, 16-bit signed PCM, mono, plain PCM header.
 # Speech clips start within a few ms, end at least MARGIN before their
 # catalogue length (the player gives each clip exactly that length plus a
-# short gap, so a longer clip would run into the next one), peak at -1 dBFS
-# and share one loudness.
+# short gap, so a longer clip would run into the next one), share one
+# loudness and peak at -1 dBFS at most.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,8 +34,8 @@ EN_VOICE=cmu_us_slt_arctic_hts
 # words on this espeak-ng release; the pinyin variant speaks it as Mandarin.
 ZH_VOICE=cmn-latn-pinyin+f3
 ZH_SPEED=150      # words per minute; the default clips single syllables short
-# espeak-ng's default tone contours span about 3 semitones; "high" doubles
-# that, which keeps the four tones apart.
+# tone.praat replaces espeak-ng's tone contours; the wider range starts them
+# nearer its targets, so the resynthesis shifts the pitch less.
 ZH_RANGE=high
 # Voicing shorter than this cannot carry a contour that the ear (or a pitch
 # tracker) follows; shorter vowels are lengthened to it.

@@ -10,10 +10,11 @@ Input: a manifest, one clip a line: KIND <TAB> SOURCE <TAB> DEST <TAB> OFFSET_DB
 Loudness is the active level of an approximately K-weighted copy (10 ms
 frames, frames more than 30 dB below the loudest frame ignored), so pauses
 inside a word do not make it look quieter. All speech clips get the same
-level; it is chosen so that the clip with the lowest crest factor peaks at
-the peak ceiling, and clips with a higher crest factor pass a look-ahead
-limiter that holds them at the ceiling. Key sounds get the speech level plus
-their offset, but never a peak above the ceiling.
+level; it is chosen so that the clip with the highest crest factor peaks at
+the peak ceiling, so that no clip needs limiting (the look-ahead limiter
+stays for a MAX_LIMIT_DB above 0). Key sounds get the speech level plus
+their offset, but never a peak above the ceiling. A soft first consonant is
+lifted until the clip sounds at once (lift_onset).
 
 Only the standard library is used; sox does the filtering and reading.
 """
