@@ -18,9 +18,9 @@ res=${1:-$here/../../resources}
 MARGIN=0.010        # a clip must end at least this long before its slot does
 LEAD_MAX=0.020      # sound must start within this
 LEAD_THRESHOLD=1%   # "sound" = sox silence detector above 1% of full scale
-# Speech is levelled to one loudness without limiting, so a clip with a high
-# crest factor peaks near -1 dBFS and a flatter one lower.
-PEAK_MIN_DB=-10.0
+# Speech is levelled to one loudness with at most 3 dB of limiting, so the
+# peakiest clips sit at -1 dBFS and the flatter ones up to 4 dB lower.
+PEAK_MIN_DB=-6.0
 PEAK_MAX_DB=-0.5
 
 en=class/home/sound/sound_number/en

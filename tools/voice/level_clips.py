@@ -10,9 +10,10 @@ Input: a manifest, one clip a line: KIND <TAB> SOURCE <TAB> DEST <TAB> OFFSET_DB
 Loudness is the active level of an approximately K-weighted copy (10 ms
 frames, frames more than 30 dB below the loudest frame ignored), so pauses
 inside a word do not make it look quieter. All speech clips get the same
-level; it is chosen so that the clip with the highest crest factor peaks at
-the peak ceiling, so that no clip needs limiting (the look-ahead limiter
-stays for a MAX_LIMIT_DB above 0). Key sounds get the speech level plus
+level; it is chosen so that the clip with the lowest crest factor peaks at
+the peak ceiling, and clips with a higher crest factor pass a look-ahead
+limiter that holds them at the ceiling, by at most MAX_LIMIT_DB (the level
+comes down when a clip would need more). Key sounds get the speech level plus
 their offset, but never a peak above the ceiling. A soft first consonant is
 lifted until the clip sounds at once (lift_onset).
 
@@ -50,9 +51,10 @@ FRAME = RATE // 100    # 10 ms loudness frames
 GATE_DB = 30.0
 LIMIT_LOOKAHEAD = int(0.002 * RATE)
 LIMIT_RELEASE_S = 0.040
-# Limiting the peaks smears the bursts and onsets that tell "two" from
-# "zero"; the loudness is set so that no clip needs it.
-MAX_LIMIT_DB = 0.0
+# More limiting than this smears the bursts and onsets that tell "two" from
+# "zero" and "million" from "billion" (the listening test: 3 dB costs
+# nothing, 4.5 dB loses "million", 6 dB "two" as well).
+MAX_LIMIT_DB = 3.0
 
 
 def read_float(path, effects=()):
