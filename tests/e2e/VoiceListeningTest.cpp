@@ -32,7 +32,7 @@ std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-// Runs a shell command; its standard output, or nullopt-like failure flag.
+// Runs a shell command; true when it succeeded, with its standard output.
 bool run(const std::string& command, std::string* out) {
     FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
     if (!pipe) return false;
@@ -124,7 +124,9 @@ std::string writeGrammar(const TempDir& dir, bool phrase) {
 
 // What the recogniser hears in a WAV file played into a quiet room: the
 // file at its 16 kHz model rate, with some silence before and after so that
-// its voice detector has heard the room before the first word.
+// its voice detector has heard the room before the first word. No dither:
+// its random noise in the pauses changes what the recogniser hears from
+// one run to the next.
 std::string hear(const std::string& wav, const std::string& grammar, const std::string& scratch) {
     std::string out;
     if (!run("sox -D " + shellQuoted(wav) + " -r 16000 -c 1 -b 16 " + shellQuoted(scratch) +
