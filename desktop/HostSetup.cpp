@@ -1,23 +1,30 @@
 #include "desktop/HostSetup.h"
 
 #include "Classes/AppCommon.h"
+#include "Classes/AppSettings.h"
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCUtility.h"
+#include "desktop/MessageText.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
-#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 namespace vocalino {
 namespace {
@@ -27,19 +34,48 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::function<void(const std::string&)>& warningObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Set once a resource folder without sounds has been reported: each sound
+// it lacks would otherwise be a line of its own.
+bool g_soundsMissingReported = false;
+
+bool startsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+void showWarning(const std::string& line) {
+    // Said once is enough: a screen reader reads every repeat.
+    static std::set<std::string> shown;
+    if (!shown.insert(line).second) return;
+    if (g_soundsMissingReported && startsWith(line, "Warning: AudioEngine: cannot find")) return;
+    const std::string text = MessageText::printable(line);
+    if (warningObserver()) {
+        warningObserver()(text);
+    } else {
+        std::fprintf(stderr, "vocalino: %s\n", text.c_str());
+    }
+}
+
 }  // namespace
 
 void HostSetup::quietLog(bool verbose) {
     const char* env = std::getenv("VOCALINO_VERBOSE");
-    if (verbose || (env && *env && std::string(env) != "0")) {
-        engine::Log::setSink(nullptr);
-        return;
-    }
-    engine::Log::setSink([](const std::string& line) {
-        if (line.compare(0, 7, "Warning") == 0 || line.compare(0, 6, "Assert") == 0) {
-            std::fprintf(stderr, "vocalino: %s\n", line.c_str());
+    const bool all = verbose || (env && *env && std::string(env) != "0");
+    engine::Log::setSink([all](const std::string& line) {
+        if (startsWith(line, "Warning") || startsWith(line, "Assert")) {
+            showWarning(line);
+        } else if (all) {
+            std::fprintf(stderr, "%s\n", MessageText::printable(line).c_str());
         }
     });
+}
+
+void HostSetup::setWarningObserver(std::function<void(const std::string& line)> observer) {
+    warningObserver() = std::move(observer);
 }
 
 bool HostSetup::parseVoice(const std::string& text, int* language) {
@@ -69,18 +105,33 @@ const char* HostSetup::voiceName(int language) {
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
     // The host chooses how sound files are read; the engine core knows none.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+    // Pictures and text the same way; the text rasterizer starts on its first text.
+    engine::TextureCache::getInstance().setImageDecoder(
+        std::make_unique<engine::SdlImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
-    if (!options.resources.empty()) {
-        if (!isDirectory(options.resources)) {
-            *error = "resource folder \"" + options.resources + "\" does not exist";
+    std::string root = options.resources;
+    if (!root.empty()) {
+        if (!isDirectory(root)) {
+            *error = "resource folder \"" + MessageText::printable(root) + "\" does not exist";
             return false;
         }
-        files.setResourceRoot(options.resources);
-    } else if (engine::FileUtils::findDefaultResourceRoot().empty()) {
-        *error =
-            "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
-        return false;
+    } else {
+        // Searched once, so a bad VOCALINO_RESOURCES is reported once.
+        root = engine::FileUtils::findDefaultResourceRoot();
+        if (root.empty()) {
+            *error =
+                "cannot find the resource folder; give it with --resources DIR or "
+                "VOCALINO_RESOURCES";
+            return false;
+        }
+    }
+    files.setResourceRoot(root);
+    if (!isDirectory(root + "/class/home/sound") && !g_soundsMissingReported) {
+        engine::Log::print("Warning: resource folder %s holds no sounds; the calculator is silent",
+                           root.c_str());
+        g_soundsMissingReported = true;
     }
 
     if (!options.systemLanguage.empty()) {
@@ -99,6 +150,10 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
+    // Loaded here, on the UI thread at launch, before the Java side can ask
+    // for the analytics key from a thread of its own: the first load edits
+    // the search paths, which only the UI thread may do.
+    AppSettings::getInstance();
     // As at launch and when the main screen is created.
     AppCommon::getInstance()->appInit();
     KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/time/FrameClock.h"
 
 namespace engine {
 
 HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
-    : director_(director), fps_(framesPerSecond > 0 ? framesPerSecond : 60) {
+    : director_(director),
+      fps_(framesPerSecond > 0 ? framesPerSecond : 60),
+      startTime_(FrameClock::shared().now()) {
     if (framesPerSecond <= 0) {
         Log::print("Warning: frame rate %d is not positive; stepping at 60 frames per second",
                    framesPerSecond);
@@ -19,7 +22,8 @@ HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
 void HeadlessLoop::stepFrame() {
     ++frames_;
     if (beforeFrame_) beforeFrame_(now());
-    director_.mainLoop(1.0f / static_cast<float>(fps_));
+    // The frame's end time from the frame count: no sum of rounded deltas.
+    director_.mainLoopAt(startTime_ + now());
 }
 
 void HeadlessLoop::stepFrames(unsigned long count) {
@@ -27,6 +31,10 @@ void HeadlessLoop::stepFrames(unsigned long count) {
 }
 
 void HeadlessLoop::advance(double seconds) {
+    advance(seconds, [] { return true; });
+}
+
+void HeadlessLoop::advance(double seconds, const std::function<bool()>& busy) {
     if (!(seconds > 0)) return;
     if (!std::isfinite(seconds)) {
         Log::print("Warning: cannot advance the frame loop by %f seconds", seconds);
@@ -36,7 +44,14 @@ void HeadlessLoop::advance(double seconds) {
     advancedTo_ = std::max(advancedTo_, now()) + seconds;
     // The small slack keeps 0.1 s at 60 fps at exactly 6 frames.
     auto target = static_cast<unsigned long>(std::floor(advancedTo_ * fps_ + 1e-6));
-    while (frames_ < target) stepFrame();
+    while (frames_ < target && busy()) stepFrame();
+    if (frames_ < target) {
+        frames_ = target;
+        if (beforeFrame_) beforeFrame_(now());
+        // One frame that ends where the skipped ones would have: the clock
+        // stays on whole frames.
+        director_.mainLoopAt(startTime_ + now());
+    }
 }
 
 }  // namespace engine

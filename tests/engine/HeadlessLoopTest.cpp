@@ -1,9 +1,10 @@
 #include "engine/director/HeadlessLoop.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
-#include "engine/scene/Node.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/time/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ TEST_F(HeadlessLoopTest, VoiceTickRunsEverySixthFrameForTenMinutes) {
 TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
     HeadlessLoop loop(director);
     std::vector<unsigned long> ticks, once;
-    auto node = engine::RefPtr<engine::Node>::adopt(new engine::Node());
+    auto node = engine::Node::create();
     node->schedule([&](float) { ticks.push_back(loop.getFrameCount()); }, 0.1f, "tick");
     node->scheduleOnce([&](float) { once.push_back(loop.getFrameCount()); }, 0.0f, "close");
     EXPECT_TRUE(node->isScheduled("tick"));
@@ -121,6 +122,46 @@ TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
     EXPECT_FALSE(director.getScheduler().isScheduled("tick", target));
     loop.stepFrames(12);
     EXPECT_EQ(ticks.size(), 2u);
+}
+
+TEST_F(HeadlessLoopTest, TheFrameClockIsTheLoopsTimeExactlyHoweverLongItRuns) {
+    auto& clock = engine::FrameClock::shared();
+    for (int fps : {60, 50, 30}) {
+        director.reset();
+        HeadlessLoop loop(director, fps);
+        for (unsigned long frame = 1; frame <= 36000; ++frame) {
+            loop.stepFrame();
+            // Whole frames over the rate, not a sum of rounded deltas.
+            ASSERT_EQ(clock.now(), static_cast<double>(frame) / fps) << fps << " fps, " << frame;
+        }
+        EXPECT_EQ(director.getTotalTime(), loop.now());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Frames are stepped one by one while something is busy; the idle rest of
+// even a very long advance is one frame, and the time comes out exact.
+TEST_F(HeadlessLoopTest, AnIdleStretchIsPassedOverInOneFrame) {
+    HeadlessLoop loop(director);
+    int busyFrames = 3;
+    std::vector<double> seen;
+    loop.setBeforeFrame([&](double now) { seen.push_back(now); });
+    loop.advance(999999999999.0, [&] { return busyFrames-- > 0; });
+    EXPECT_EQ(loop.getFrameCount(), 999999999999ul * 60);
+    EXPECT_EQ(loop.now(), 999999999999.0);
+    EXPECT_EQ(director.getTotalFrames(), 4u);  // three busy frames and the jump
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], 3.0 / 60);
+    EXPECT_EQ(seen[3], 999999999999.0);
+    EXPECT_NEAR(director.getTotalTime(), 999999999999.0, 1e5);
+    // Busy all along, it is the frame-by-frame advance.
+    Director::getInstance().reset();
+    HeadlessLoop busy(director);
+    busy.advance(0.5, [] { return true; });
+    EXPECT_EQ(director.getTotalFrames(), 30u);
 }
 
 }  // namespace

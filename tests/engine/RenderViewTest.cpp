@@ -1,7 +1,7 @@
 #include "engine/render/RenderView.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,32 @@ TEST(RenderView, FramePixelsMapToDesignPointsThroughTheViewport) {
     }
 }
 
+// Drawing goes the other way through the same viewport: a design point lands
+// on the pixel a touch there reports, under every policy.
+TEST(RenderView, DesignPointsMapToTheFramePixelsTouchesComeFrom) {
+    const ResolutionPolicy policies[] = {ResolutionPolicy::ShowAll, ResolutionPolicy::FixedHeight,
+                                         ResolutionPolicy::FixedWidth};
+    for (ResolutionPolicy policy : policies) {
+        RenderView view("", Size(900, 1200));
+        ASSERT_TRUE(view.setDesignResolutionSize(320, 480, policy));
+        for (const Vec2& point : {Vec2(0, 0), Vec2(320, 480), Vec2(17.5f, 400), Vec2(-3, 2)}) {
+            const Vec2 pixel = view.convertDesignPointToFrame(point);
+            const Vec2 back = view.convertFramePointToDesign(pixel);
+            EXPECT_NEAR(back.x, point.x, 1e-3) << static_cast<int>(policy);
+            EXPECT_NEAR(back.y, point.y, 1e-3) << static_cast<int>(policy);
+        }
+    }
+    RenderView view("", Size(900, 1200));
+    ASSERT_TRUE(view.setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll));
+    // The design's bottom-left corner is the bottom of the frame, 50 pixels in.
+    const Vec2 corner = view.convertDesignPointToFrame(Vec2(0, 0));
+    EXPECT_FLOAT_EQ(corner.x, 50);
+    EXPECT_FLOAT_EQ(corner.y, 1200);
+    const engine::AffineTransform t = view.getDesignToFrameTransform();
+    EXPECT_FLOAT_EQ(t.a, 2.5f);
+    EXPECT_FLOAT_EQ(t.d, -2.5f);
+}
+
 class DirectorRenderView : public ::testing::Test {
 protected:
     void SetUp() override { engine::Director::getInstance().reset(); }
@@ -187,7 +213,7 @@ protected:
 
 TEST_F(DirectorRenderView, FrameSizeForwardsToTheAttachedView) {
     auto& director = engine::Director::getInstance();
-    EXPECT_EQ(director.getRenderView(), nullptr);
+    ASSERT_NE(director.getRenderView(), nullptr);
     EXPECT_EQ(director.getFrameSize(), Size(640, 960));
     EXPECT_EQ(director.getWinSize(), Size(640, 960));
 
@@ -214,13 +240,14 @@ TEST_F(DirectorRenderView, WindowSizeIsTheViewsDesignArea) {
     EXPECT_FLOAT_EQ(director.getWinSize().height, 640.0f);
 }
 
-TEST_F(DirectorRenderView, ResetDropsTheViewAndTheContentScale) {
+TEST_F(DirectorRenderView, ResetRestoresTheDefaultViewAndContentScale) {
     auto& director = engine::Director::getInstance();
     director.setFrameSize(Size(1080, 1920));
     director.setContentScaleFactor(2.0f);
     EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
     director.reset();
-    EXPECT_EQ(director.getRenderView(), nullptr);
+    ASSERT_NE(director.getRenderView(), nullptr);
+    EXPECT_FALSE(director.getRenderView()->hasDesignResolution());
     EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 1.0f);
     EXPECT_EQ(director.getFrameSize(), Size(640, 960));
 }
