@@ -116,7 +116,7 @@ std::string writeGrammar(const TempDir& dir, bool phrase) {
     for (const EnglishClip& c : kEnglish) {
         alternatives += (alternatives.empty() ? "" : " | ") + std::string(c.word);
     }
-    const std::string path = dir.file(phrase ? "phrase.jsgf" : "word.jsgf");
+    std::string path = dir.file(phrase ? "phrase.jsgf" : "word.jsgf");
     std::ofstream(path) << "#JSGF V1.0;\ngrammar vocalino;\npublic <s> = <w>" << (phrase ? "+" : "")
                         << ";\n<w> = " << alternatives << ";\n";
     return path;
