@@ -262,14 +262,14 @@ void MainScene::uiResetWithCurrentFrame() {
         if (calc->isPlaying()) runSpeakingAnimation(indicator.get());
     }
 
-    struct LabelSpec {
+    struct DisplayLine {
         int tag;
         std::string text;
         const char* font;
         engine::Vec2 anchor;
         engine::Color3B color;
     };
-    const LabelSpec labels[] = {
+    const DisplayLine labels[] = {
         {MainSceneTagDisplayM, calc->getDisplayM(), "Verdana-Bold", engine::Vec2(0, 0.5f),
          engine::Color3B(245, 127, 0)},
         {MainSceneTagDisplay1, calc->getDisplay1(), "TrebuchetMS", engine::Vec2(1, 0.5f),
@@ -277,18 +277,18 @@ void MainScene::uiResetWithCurrentFrame() {
         {MainSceneTagDisplay0, calc->getDisplay0(), "TrebuchetMS", engine::Vec2(1, 0.5f),
          engine::Color3B(20, 160, 33)},
     };
-    for (const LabelSpec& spec : labels) {
+    for (const DisplayLine& line : labels) {
         engine::RefPtr<engine::Label> label =
-            engine::Label::createWithSystemFont(spec.text, spec.font, fontSizesByTag[spec.tag]);
+            engine::Label::createWithSystemFont(line.text, line.font, fontSizesByTag[line.tag]);
         if (!label) continue;
-        label->setTag(spec.tag);
-        label->setAnchorPoint(spec.anchor);
-        label->setPosition(pointsByTag[spec.tag]);
+        label->setTag(line.tag);
+        label->setAnchorPoint(line.anchor);
+        label->setPosition(pointsByTag[line.tag]);
         label->setHorizontalAlignment(engine::TextHAlignment::Left);
         label->setVerticalAlignment(engine::TextVAlignment::Top);
-        label->setTextColor(engine::Color4B(spec.color.r, spec.color.g, spec.color.b, 255));
+        label->setTextColor(engine::Color4B(line.color.r, line.color.g, line.color.b, 255));
         addChild(label.get());
-        if (spec.tag != MainSceneTagDisplayM) fitDisplayLine(label.get());
+        if (line.tag != MainSceneTagDisplayM) fitDisplayLine(label.get());
     }
 
     // Clear, delete and speak first, then the rest in tag order.
