@@ -149,6 +149,16 @@ TEST_P(ScreenshotFrame, TreeGivesTheLayoutPositions) {
         EXPECT_EQ((*node)["position"][1].GetDouble(), point.second + up) << tag;
     }
     EXPECT_EQ(t.screen->operator[]("children").Size(), 55u);
+    // The picture is the frame, pixel for pixel (the PNG header's IHDR sizes).
+    std::ifstream in(dir.file("f.png"), std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(big(16), 640);
+    EXPECT_EQ(big(20), t.doc["frame"][1].GetInt());
+    EXPECT_EQ(t.doc["frame"][1].GetInt(), height * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotFrame,
