@@ -25,6 +25,10 @@
 namespace {
 
 const float kPressedScale = 0.88f;
+// The main number keeps the margin it has on the right on its left too; the
+// expression line stays clear of the memory mark.
+const float kDisplay0Margin = 6;
+const float kDisplay1LeftEdge = 40;
 const int kBlinkActionTag = 1;
 
 // The layout is one table of offsets from the window's centre and side
@@ -122,6 +126,18 @@ std::string symbolPicture(int tag) {
         default:
             return "m_minus.png";
     }
+}
+
+// A display line wider than the room it has (the stand-in for a missing
+// system font may be wider than the font the layout was made for) is shrunk
+// to fit, so that no digit runs off the window.
+void fitDisplayLine(engine::Node* label) {
+    if (!label) return;
+    const float right = label->getPosition().x;
+    const float room = label->getTag() == MainSceneTagDisplay0 ? right - kDisplay0Margin
+                                                               : right - kDisplay1LeftEdge;
+    const float width = label->getContentSize().width;
+    label->setScale(width > room && width > 0 ? room / width : 1.0f);
 }
 
 void playClick() {
@@ -246,14 +262,14 @@ void MainScene::uiResetWithCurrentFrame() {
         if (calc->isPlaying()) runSpeakingAnimation(indicator.get());
     }
 
-    struct LabelSpec {
+    struct DisplayLine {
         int tag;
         std::string text;
         const char* font;
         engine::Vec2 anchor;
         engine::Color3B color;
     };
-    const LabelSpec labels[] = {
+    const DisplayLine labels[] = {
         {MainSceneTagDisplayM, calc->getDisplayM(), "Verdana-Bold", engine::Vec2(0, 0.5f),
          engine::Color3B(245, 127, 0)},
         {MainSceneTagDisplay1, calc->getDisplay1(), "TrebuchetMS", engine::Vec2(1, 0.5f),
@@ -261,17 +277,18 @@ void MainScene::uiResetWithCurrentFrame() {
         {MainSceneTagDisplay0, calc->getDisplay0(), "TrebuchetMS", engine::Vec2(1, 0.5f),
          engine::Color3B(20, 160, 33)},
     };
-    for (const LabelSpec& spec : labels) {
+    for (const DisplayLine& line : labels) {
         engine::RefPtr<engine::Label> label =
-            engine::Label::createWithSystemFont(spec.text, spec.font, fontSizesByTag[spec.tag]);
+            engine::Label::createWithSystemFont(line.text, line.font, fontSizesByTag[line.tag]);
         if (!label) continue;
-        label->setTag(spec.tag);
-        label->setAnchorPoint(spec.anchor);
-        label->setPosition(pointsByTag[spec.tag]);
+        label->setTag(line.tag);
+        label->setAnchorPoint(line.anchor);
+        label->setPosition(pointsByTag[line.tag]);
         label->setHorizontalAlignment(engine::TextHAlignment::Left);
         label->setVerticalAlignment(engine::TextVAlignment::Top);
-        label->setTextColor(engine::Color4B(spec.color.r, spec.color.g, spec.color.b, 255));
+        label->setTextColor(engine::Color4B(line.color.r, line.color.g, line.color.b, 255));
         addChild(label.get());
+        if (line.tag != MainSceneTagDisplayM) fitDisplayLine(label.get());
     }
 
     // Clear, delete and speak first, then the rest in tag order.
@@ -316,6 +333,11 @@ bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     const engine::Vec2 point = convertToNodeSpace(touch->getLocation());
     if (openPanelAt(point)) return true;
 
+    // A second finger takes the held key over; the first key must not stay
+    // shrunk when its own touch ends on the new one's record.
+    if (pressedKeyTag > CalculaterTagNone) {
+        if (engine::Node* held = getChildByTag(pressedKeyTag)) held->setScale(1.0f);
+    }
     pressedKeyTag = CalculaterTagNone;
     for (int tag = CalculaterTagSound; tag <= CalculaterTagMMinus; ++tag) {
         engine::Node* key = getChildByTag(tag);
@@ -390,7 +412,10 @@ void MainScene::handleCalculaterEventDisplayChanged(const engine::Value& /*objec
         {MainSceneTagDisplay0, calc->getDisplay0()},
     };
     for (const auto& [tag, text] : texts) {
-        if (auto* label = dynamic_cast<engine::Label*>(getChildByTag(tag))) label->setString(text);
+        auto* label = dynamic_cast<engine::Label*>(getChildByTag(tag));
+        if (!label) continue;
+        label->setString(text);
+        if (tag != MainSceneTagDisplayM) fitDisplayLine(label);
     }
     auto* clear = dynamic_cast<engine::Sprite*>(getChildByTag(MainSceneTagClearPicture));
     // Most keys leave the clear key as it is: no picture lookup for those.

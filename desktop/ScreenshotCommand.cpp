@@ -5,12 +5,18 @@
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
+#include "desktop/MessageText.h"
 #include "desktop/SceneTree.h"
 #include "desktop/ScreenStep.h"
+#include "desktop/SignalCleanup.h"
+#include "desktop/StandardOutput.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/SafeFileWriter.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
 
@@ -72,17 +78,17 @@ const char* ScreenshotCommand::help() {
 }
 
 std::string ScreenshotCommand::checkOutputPath(const std::string& path) {
-    if (!endsWithPng(path)) return "\"" + path + "\" is no PNG file name (end it in .png)";
+    const std::string shown = MessageText::printable(path);
+    if (!endsWithPng(path)) return "\"" + shown + "\" is no PNG file name (end it in .png)";
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        return "\"" + path + "\" is a folder";
+        return "\"" + shown + "\" is a folder";
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return "folder \"" + folder + "\" does not exist";
+        return "folder \"" + MessageText::printable(folder) + "\" does not exist";
     }
-    if (::access(folder.c_str(), W_OK) != 0) return "cannot write in \"" + folder + "\"";
     return std::string();
 }
 
@@ -112,20 +118,21 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
                 std::fprintf(stderr,
                              "vocalino screenshot: unknown voice \"%s\"; use zh, en or off\n",
-                             v.c_str());
+                             MessageText::printable(v).c_str());
                 return 2;
             }
             if (a == "--sound") {
                 if (v != "on" && v != "off") {
                     std::fprintf(stderr,
                                  "vocalino screenshot: --sound takes on or off, not \"%s\"\n",
-                                 v.c_str());
+                                 MessageText::printable(v).c_str());
                     return 2;
                 }
                 sound = v == "on";
             }
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "vocalino screenshot: unknown option %s\n", a.c_str());
+            std::fprintf(stderr, "vocalino screenshot: unknown option %s\n",
+                         MessageText::printable(a).c_str());
             return 2;
         } else {
             positional.push_back(a);
@@ -143,7 +150,17 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     std::vector<ScreenStep> steps;
     std::string error;
     if (!ScreenStepParser::parse({positional.begin() + 1, positional.end()}, &steps, &error)) {
-        std::fprintf(stderr, "vocalino screenshot: %s\n", error.c_str());
+        std::fprintf(stderr, "vocalino screenshot: %s\n", MessageText::printable(error).c_str());
+        return 2;
+    }
+    // Opened before anything runs, so a refused target costs nothing; the
+    // picture is built beside it and renamed into place (or written straight
+    // into a pipe), and an interrupted run leaves no part of it behind.
+    SignalCleanup::install();
+    engine::SafeFileWriter writer;
+    if (!writer.open(path, engine::SafeFileWriter::Options(), &error)) {
+        std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
+                     MessageText::printable(path).c_str(), error.c_str());
         return 2;
     }
 
@@ -210,19 +227,18 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
 
     if (status == 0) {
         director.drawScene();
-        // Written aside and renamed, so the file is whole or absent.
-        const std::string partial = path + ".partial-" + std::to_string(::getpid());
-        if (!renderer->writePng(partial, &error)) {
-            std::remove(partial.c_str());
-            std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n", path.c_str(),
-                         error.c_str());
-            status = 2;
-        } else if (std::rename(partial.c_str(), path.c_str()) != 0) {
-            std::remove(partial.c_str());
-            std::fprintf(stderr, "vocalino screenshot: cannot write %s\n", path.c_str());
+        engine::Image frame;
+        // The engine's PNG writer names a file: the writer's own descriptor.
+        const std::string descriptor = "/proc/self/fd/" + std::to_string(writer.getDescriptor());
+        if (!renderer->readPixels(&frame) ||
+            !engine::SdlImageDecoder::writePng(frame, descriptor, &error) ||
+            !writer.commit(&error)) {
+            std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
+                         MessageText::printable(path).c_str(), error.c_str());
             status = 2;
         }
     }
+    if (status != 0) writer.abort();
     if (status == 0 && tree) {
         const engine::Size frame = director.getFrameSize();
         const engine::Size design = director.getWinSize();
@@ -233,7 +249,7 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     KpUtility::setClock(nullptr);
     HostSetup::shutDown();
     director.setRenderer(nullptr);
-    return status;
+    return StandardOutput::finish("screenshot", status);
 }
 
 }  // namespace vocalino

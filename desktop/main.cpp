@@ -15,9 +15,9 @@ const char* kUsage =
     "       vocalino COMMAND [OPTIONS]\n"
     "\n"
     "Vocalino, the talking pocket calculator.\n"
-    "  term     the talking calculator in the terminal\n"
-    "  keys     press keys on a fresh calculator and print the display after each\n"
-    "  speak    print (or play, or render) the voice clips that read a number\n"
+    "  term        the talking calculator in the terminal\n"
+    "  keys        press keys on a fresh calculator and print the display after each\n"
+    "  speak       print (or play, or render) the voice clips that read a number\n"
     "  screenshot  run the app without a window and write its screen to a PNG file\n"
     "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
     "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";

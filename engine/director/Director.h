@@ -16,6 +16,8 @@
 namespace engine {
 
 class ActionManager;
+class Label;
+class LayerColor;
 class EventDispatcher;
 class Node;
 class Renderer;
@@ -72,17 +74,24 @@ public:
     void setDisplayStats(bool on);
     bool isDisplayStats() const { return displayStats_; }
     // The overlay's text, e.g. "60.0 fps  3 draws"; frames per second over
-    // the last half second of frame time, draws of the last frame drawn.
+    // the last half second of frame time, draw batches of the last frame
+    // drawn. Drawn above the scene at the visible origin in small white
+    // type on a dark strip (when the host has a text rasterizer).
     const std::string& getStatsText() const { return statsText_; }
-    // Draws the overlay text at the window's bottom-left corner; the host
-    // sets it once it has a way to draw text (nothing is drawn without it).
+    // Draws the overlay another way instead; an empty one restores the
+    // loop's own.
     using StatsDrawer =
         std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
     void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
-    // Stopped: mainLoop does nothing until startAnimation.
+    // Stopped: mainLoop does nothing until startAnimation (the app is in
+    // the background). The first frame after a restart carries no time, so
+    // timers and actions go on where they stopped instead of leaping.
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() {
+        if (!animating_) restarted_ = true;
+        animating_ = true;
+    }
     bool isAnimating() const { return animating_; }
     // Ends the run: the scene leaves and is cleaned up and the loop stops;
     // the host quits when it sees isEnded.
@@ -115,6 +124,7 @@ private:
     Director();
     void setNextScene();
     void updateStats(double dt);
+    void drawStats();
 
     unsigned long totalFrames_ = 0;
     unsigned long drawnFrames_ = 0;
@@ -122,6 +132,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;
+    bool restarted_ = false;
     std::unique_ptr<RenderView> renderView_;
     Renderer* renderer_ = nullptr;
     Color4B clearColor_{0, 0, 0, 255};
@@ -130,6 +141,9 @@ private:
     RefPtr<Scene> nextScene_;
     DrawList drawList_;
     StatsDrawer statsDrawer_;
+    RefPtr<Label> statsLabel_;
+    RefPtr<LayerColor> statsStrip_;
+    bool statsLabelFailed_ = false;
     std::string statsText_;
     double statsWindow_ = 0.0;
     unsigned long statsFrames_ = 0;

@@ -200,6 +200,30 @@ TEST_F(MainSceneLayoutTest, ClearPictureFollowsTheAcState) {
     EXPECT_EQ(element<engine::Label>(MainSceneTagDisplay0)->getString(), "7");
 }
 
+TEST_F(MainSceneLayoutTest, LongNumbersStayInsideTheWindow) {
+    launch({});
+    auto* number = element<engine::Label>(MainSceneTagDisplay0);
+    ASSERT_NE(number, nullptr);
+    EXPECT_FLOAT_EQ(number->getScale(), 1.0f);
+    for (int tag : {CalculaterTagNum5, CalculaterTagMPlus, CalculaterTagNum8,  CalculaterTagNum8,
+                    CalculaterTagNum8, CalculaterTagNum8,  CalculaterTagNum8,  CalculaterTagNum8,
+                    CalculaterTagNum8, CalculaterTagNum8,  CalculaterTagTimes, CalculaterTagNum9,
+                    CalculaterTagNum9, CalculaterTagNum9,  CalculaterTagNum9,  CalculaterTagNum9,
+                    CalculaterTagNum9, CalculaterTagNum9,  CalculaterTagNum9,  CalculaterTagNum9,
+                    CalculaterTagEqual}) {
+        pressKey(tag);
+    }
+    ASSERT_EQ(number->getString().size(), 12u) << number->getString();
+    const engine::Rect box = number->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 6 - 0.01f);
+    EXPECT_FLOAT_EQ(box.getMaxX(), 314);  // still right-aligned on its point
+    auto* line = element<engine::Label>(MainSceneTagDisplay1);
+    EXPECT_GE(line->getBoundingBox().getMinX(), 40 - 0.01f);
+    pressKey(CalculaterTagClear);
+    pressKey(CalculaterTagClear);
+    EXPECT_FLOAT_EQ(number->getScale(), 1.0f);  // back to full size for a short one
+}
+
 // ---- Language indicator -------------------------------------------------------
 
 using MainSceneIndicatorTest = ScreenFixture;
@@ -334,6 +358,24 @@ TEST_F(MainSceneTouchTest, SlideFromOneKeyToAnotherEntersOnlyTheFirst) {
     EXPECT_EQ(calc->getDisplay0(), "1");
     EXPECT_FLOAT_EQ(one->getScale(), 1.0f);
     EXPECT_FLOAT_EQ(two->getScale(), 1.0f);
+}
+
+TEST_F(MainSceneTouchTest, SecondFingerTakesTheHeldKeyOver) {
+    launch({});
+    engine::Node* one = screen->getChildByTag(CalculaterTagNum1);
+    engine::Node* two = screen->getChildByTag(CalculaterTagNum2);
+    auto& input = engine::EventDispatcher::getInstance();
+    input.dispatchTouchBegan(1, centreOf(CalculaterTagNum1));
+    input.dispatchTouchBegan(2, centreOf(CalculaterTagNum2));
+    EXPECT_EQ(screen->getPressedKeyTag(), CalculaterTagNum2);
+    EXPECT_FLOAT_EQ(one->getScale(), 1.0f);  // not left shrunk
+    EXPECT_FLOAT_EQ(two->getScale(), 0.88f);
+    EXPECT_EQ(calc->getDisplay0(), "12");
+    input.dispatchTouchEnded(1, centreOf(CalculaterTagNum1));
+    input.dispatchTouchEnded(2, centreOf(CalculaterTagNum2));
+    EXPECT_FLOAT_EQ(one->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(two->getScale(), 1.0f);
+    EXPECT_EQ(screen->getPressedKeyTag(), CalculaterTagNone);
 }
 
 TEST_F(MainSceneTouchTest, KeysWhileTheVoiceSpeaksShrinkButChangeNothing) {

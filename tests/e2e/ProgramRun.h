@@ -60,6 +60,9 @@ inline Outcome vocalino(const std::vector<std::string>& args,
         ::close(out[0]);
         ::close(err[0]);
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        // Kept across exec: a program that hangs ends with SIGALRM and the
+        // test reports it instead of waiting forever.
+        ::alarm(60);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VOCALINO_EXE));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -148,6 +149,16 @@ TEST_P(ScreenshotFrame, TreeGivesTheLayoutPositions) {
         EXPECT_EQ((*node)["position"][1].GetDouble(), point.second + up) << tag;
     }
     EXPECT_EQ(t.screen->operator[]("children").Size(), 55u);
+    // The picture is the frame, pixel for pixel (the PNG header's IHDR sizes).
+    std::ifstream in(dir.file("f.png"), std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(big(16), 640);
+    EXPECT_EQ(big(20), t.doc["frame"][1].GetInt());
+    EXPECT_EQ(t.doc["frame"][1].GetInt(), height * 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotFrame,
@@ -266,6 +277,23 @@ TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
     EXPECT_FALSE(exists(dir.file("picture.jpg")));
     // Only the folder made above: no partial files either.
     EXPECT_EQ(entries(dir.path()).size(), 1u);
+}
+
+TEST(ScreenshotCommand, ALinkKeepsPointingAtTheNewPicture) {
+    TempDir dir;
+    const std::string real = dir.file("real.png"), link = dir.file("link.png");
+    { std::ofstream(real) << "old"; }
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    Outcome r = vocalino({"screenshot", link, "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    std::ifstream in(real, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(&head[0], 8);
+    EXPECT_EQ(head, std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(entries(dir.path()).size(), 2u);  // no temporary file left beside them
 }
 
 TEST(ScreenshotCommand, HelpNamesTheTokens) {
