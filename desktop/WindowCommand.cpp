@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/java/JavaBridge.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
@@ -39,9 +40,10 @@ constexpr int kMouseTouch = 0;
 constexpr int kFirstKeyTouch = 100;
 constexpr int kToastTag = 9901;
 constexpr double kToastSeconds = 2.0;
-// While nothing moves, the loop sleeps in the event queue this long at most,
-// so timers that are due still run without the window spinning.
-constexpr int kIdleWaitMs = 50;
+// While nothing moves the loop sleeps in the event queue until the next
+// timer; this bounds the sleep, so a function another thread hands over
+// without a timer waits no longer.
+constexpr double kIdleWaitSeconds = 0.25;
 
 // Seconds on the monotonic clock, for the timing lines of --verbose.
 double monotonicNow() {
@@ -374,6 +376,8 @@ int Window::run(const CommandOptions& options) {
         close();
         return 1;
     }
+    // The UI thread is this one, with or without a Java VM to say so.
+    engine::JavaBridge::setUIThread();
     if (!options.noJava) {
         EmbeddedJavaVm::WindowRequests requests;
         requests.showToast = [this](const std::string& text) { showToast(text); };
@@ -425,7 +429,12 @@ int Window::run(const CommandOptions& options) {
         }
         const bool busy = director.getDrawnFrames() != drawnBefore;
         const double untilFrame = std::max(0.0, interval - dt);
-        const int waitMs = busy ? static_cast<int>(std::ceil(untilFrame * 1000)) : kIdleWaitMs;
+        // Idle: nothing drawn, so sleep in the event queue until the next
+        // timer is due (a function handed over from another thread makes
+        // that now), never longer than the bound.
+        double idle = director.getScheduler().secondsUntilNextTimer();
+        if (idle < 0 || idle > kIdleWaitSeconds) idle = kIdleWaitSeconds;
+        const int waitMs = static_cast<int>(std::ceil((busy ? untilFrame : idle) * 1000));
         if (SDL_WaitEventTimeout(&event, std::max(1, waitMs))) pump(event);
     }
 
