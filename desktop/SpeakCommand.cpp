@@ -5,7 +5,7 @@
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
-#include "desktop/JsonText.h"
+#include "desktop/JsonLine.h"
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
 #include "desktop/SignalCleanup.h"
@@ -212,7 +212,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "vocalino speak: refused %s: %s\n", text.c_str(),
                              refusalReason(kinds[k]));
             } else if (json) {
-                std::printf("{\"number\": %s, \"refused\": true}\n", JsonText::quote(text).c_str());
+                std::printf("%s\n",
+                            JsonLine().text("number", text).flag("refused", true).str().c_str());
             } else {
                 std::printf("refused %s: %s\n", text.c_str(), refusalReason(kinds[k]));
             }
@@ -221,8 +222,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         if (!printLists) {
             // The WAV goes to standard output.
         } else if (json) {
-            std::printf("{\"number\": %s, \"clips\": %s}\n", JsonText::quote(text).c_str(),
-                        JsonText::array(clips).c_str());
+            std::printf("%s\n",
+                        JsonLine().text("number", text).texts("clips", clips).str().c_str());
         } else {
             std::string line;
             for (const auto& c : clips) line += (line.empty() ? "" : " ") + c;

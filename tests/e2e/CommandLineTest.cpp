@@ -39,7 +39,8 @@ std::vector<std::string> withKeys(std::vector<std::string> head,
 
 // A tiny reader for the flat JSON objects of `keys --json`.
 std::string member(const std::string& line, const std::string& name) {
-    std::regex re("\"" + name + "\": (\"(?:[^\"\\\\]|\\\\.)*\"|\\[[^\\]]*\\]|true|false|-?[0-9]+)");
+    std::regex re("\"" + name +
+                  "\": ?(\"(?:[^\"\\\\]|\\\\.)*\"|\\[[^\\]]*\\]|true|false|-?[0-9]+)");
     std::smatch m;
     if (!std::regex_search(line, m, re)) return "<missing>";
     std::string v = m[1];
@@ -52,9 +53,9 @@ TEST(KeysCommand, JsonLineHasExactlyTheContractMembersInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines().size(), 1u);
     EXPECT_EQ(r.lines()[0],
-              "{\"key\": \"2\", \"display0\": \"2\", \"display1\": \" \", \"displayM\": \" \", "
-              "\"acStatus\": 1, \"playing\": false, \"sounds\": [\"en_number_2.wav\"], "
-              "\"events\": [\"CalculaterEventDisplayChanged\"]}");
+              "{\"key\":\"2\",\"display0\":\"2\",\"display1\":\" \",\"displayM\":\" \","
+              "\"acStatus\":1,\"playing\":false,\"sounds\":[\"en_number_2.wav\"],"
+              "\"events\":[\"CalculaterEventDisplayChanged\"]}");
 }
 
 struct Sequence {
@@ -184,10 +185,10 @@ TEST(SpeakCommand, PrintsClipListsAndJson) {
     auto lines = r.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0],
-              "{\"number\": \"1050\", \"clips\": [\"en_number_1.wav\", \"en_number_1k.wav\", "
-              "\"en_operator_and.wav\", \"en_number_50.wav\"]}");
+              "{\"number\":\"1050\",\"clips\":[\"en_number_1.wav\",\"en_number_1k.wav\","
+              "\"en_operator_and.wav\",\"en_number_50.wav\"]}");
     EXPECT_EQ(lines[1],
-              "{\"number\": \"-7\", \"clips\": [\"en_number_neg.wav\", \"en_number_7.wav\"]}");
+              "{\"number\":\"-7\",\"clips\":[\"en_number_neg.wav\",\"en_number_7.wav\"]}");
     Outcome plain = vocalino({"speak", "--voice", "zh", "--", "-10"});
     EXPECT_EQ(plain.out, "zh_number_neg.wav zh_number_1.wav zh_number_10.wav\n");
 }
@@ -222,7 +223,7 @@ TEST(SpeakCommand, RefusalsAndBadInput) {
         }
     }
     Outcome json = vocalino({"speak", "--json", "1e+20"});
-    EXPECT_EQ(json.out, "{\"number\": \"1e+20\", \"refused\": true}\n");
+    EXPECT_EQ(json.out, "{\"number\":\"1e+20\",\"refused\":true}\n");
     EXPECT_EQ(json.status, 1);
 }
 
