@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -140,6 +141,13 @@ public:
             ::setenv("SDL_AUDIODRIVER", "dummy", 1);
             // The software renderer draws exactly what the headless screenshot draws.
             ::setenv("SDL_RENDER_DRIVER", "software", 1);
+            // LeakSanitizer cannot stop an embedded Java VM's threads to
+            // scan them; the runs without Java check the program for leaks.
+            if (std::find(extra.begin(), extra.end(), "--no-java") == extra.end()) {
+                const char* asan = std::getenv("ASAN_OPTIONS");
+                const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+                ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+            }
             std::vector<std::string> args = {VOCALINO_EXE, "--settings", settings_, "--verbose"};
             args.insert(args.end(), extra.begin(), extra.end());
             std::vector<char*> argv;

@@ -7,6 +7,8 @@ foreach(t IN LISTS VOCALINO_JAVA_VM_TESTS)
   if(TARGET ${t})
     add_dependencies(${t} vocalino_recording_jar vocalino_recording_partial_jar)
     target_include_directories(${t} PRIVATE ${JNI_INCLUDE_DIRS})
+    # These programs create their own Java VM.
+    target_link_libraries(${t} PRIVATE ${JNI_LIBRARIES})
     set_property(TEST ${t} PROPERTY FAIL_REGULAR_EXPRESSION "${VOCALINO_JNI_REPORTS}")
     if(VOCALINO_SANITIZE)
       set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT
