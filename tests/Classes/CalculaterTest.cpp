@@ -306,10 +306,17 @@ TEST_F(CalculaterFunctionKeyTest, DeleteRemovesTypedCharactersOnly) {
 
 TEST_F(CalculaterFunctionKeyTest, MemoryKeys) {
     const std::pair<const char*, const char*> cases[] = {
-        {"7 M+ MR", "7"},        {"7 M+ 3", "73"},
-        {"7 M+ C 3 M- MR", "4"}, {"2 * 3 = M+ M+ C MR", "12"},
-        {"12. M+ C MR", "12"},   {"1 / 3 = M+ C MR", "0.3333333333"},
+        {"7 M+ MR", "7"},
+        {"7 M+ 3", "73"},
+        {"7 M+ C 3 M- MR", "4"},
+        {"2 * 3 = M+ M+ C MR", "12"},
+        {"12. M+ C MR", "12"},
+        {"1 / 3 = M+ C MR", "0.3333333333"},
         {"2 M+ MC MR", "2"},
+        // The register adds and subtracts exactly, as the operations do.
+        {"10000000.1 M+ C 10000000 M- C MR", "0.1"},
+        {"1234567.89 M+ C 1234567 M- C MR", "0.89"},
+        {"99999999.9 M+ C 99999999 M- C MR", "0.9"},
     };
     for (const auto& c : cases) {
         calc->init();
