@@ -2,14 +2,14 @@
 
 #include "KpCCUtility/KpCCResourceString.h"
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/java/JavaBridge.h"
 #include "engine/base/Log.h"
-#include "engine/render/RenderView.h"
+#include "engine/director/Director.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/RenderView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,15 +41,9 @@ const SupportedResolution kSupportedResolutions[] = {
     {2048, 1536, 4.0f, 512, 384, 2.0f},    {2208, 1242, 3.88125f, 568, 320, 2.0f},
 };
 
-// A call before the launch has attached a view gets the default one the
-// launch would create, so the chosen resolution is never lost.
-engine::RenderView& renderView() {
-    auto& director = engine::Director::getInstance();
-    if (!director.getRenderView()) {
-        director.setRenderView(std::make_unique<engine::RenderView>());
-    }
-    return *director.getRenderView();
-}
+// The frame loop always has a view (a default one until the host attaches
+// its own), so a choice made before the launch is never lost.
+engine::RenderView& renderView() { return *engine::Director::getInstance().getRenderView(); }
 
 engine::Size frameSize() { return engine::Director::getInstance().getFrameSize(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -10,8 +11,11 @@ template <typename T>
 class RefPtr {
 public:
     RefPtr() = default;
-    // Shares the object: takes one more reference.
-    RefPtr(T* p) : ptr_(p) {  // NOLINT(google-explicit-constructor)
+    RefPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): return nullptr reads well
+    // Shares an object someone else owns: takes one more reference. Explicit,
+    // so `RefPtr<Node> n = new Node;` (which would never release the
+    // creator's reference) does not compile: use makeRef or adopt.
+    explicit RefPtr(T* p) : ptr_(p) {
         if (ptr_) ptr_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.ptr_) {}
@@ -64,5 +68,12 @@ private:
     friend class RefPtr;
     T* ptr_ = nullptr;
 };
+
+// A new object owned by the pointer alone: the creator's first reference is
+// adopted, not added to.
+template <typename T, typename... Args>
+RefPtr<T> makeRef(Args&&... args) {
+    return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
+}
 
 }  // namespace engine

@@ -1,9 +1,16 @@
 #include "engine/director/Director.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
+#include "engine/actions/ActionManager.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/NodeContext.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
+#include "engine/time/Scheduler.h"
 
 namespace engine {
 
@@ -12,66 +19,186 @@ Director& Director::getInstance() {
     return director;
 }
 
+Director::Director() : renderView_(std::make_unique<RenderView>()) {
+    NodeContext::current().renderView = renderView_.get();
+}
+
 Scheduler& Director::getScheduler() { return NodeContext::scheduler(); }
+
+ActionManager& Director::getActionManager() { return ActionManager::getInstance(); }
 
 double Director::getTotalTime() const { return FrameClock::shared().now(); }
 
-void Director::mainLoop(float dt) {
-    if (!animating_) return;
-    FrameClock::shared().advance(dt);
-    ++totalFrames_;
-    getScheduler().update(dt);
-    // A hook may add or remove hooks: the ones added wait for the next frame,
-    // the ones removed do not run any more.
-    const auto hooks = hooks_;
-    for (const auto& h : hooks) {
-        if (!h.fn) continue;
-        auto live = std::find_if(hooks_.begin(), hooks_.end(),
-                                 [&h](const Hook& other) { return other.id == h.id; });
-        if (live != hooks_.end()) h.fn(dt);
+// --- scenes ---
+
+void Director::runWithScene(const RefPtr<Scene>& scene) {
+    if (!scene) {
+        Log::print("Warning: cannot run a null scene");
+        return;
     }
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    ended_ = false;
+    runningScene_ = scene;
+    runningScene_->onEnter();
+    NodeContext::markDirty();
+}
+
+void Director::replaceScene(const RefPtr<Scene>& scene) {
+    if (!scene) {
+        Log::print("Warning: cannot replace the scene with a null scene");
+        return;
+    }
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    nextScene_ = scene;
+}
+
+void Director::setNextScene() {
+    // Held until both have switched: the old scene's exit code may drop the
+    // last other reference to either.
+    RefPtr<Scene> old = runningScene_;
+    RefPtr<Scene> next = nextScene_;
+    nextScene_.reset();
+    if (old == next) return;
+    if (old) {
+        old->onExit();
+        old->cleanup();
+    }
+    runningScene_ = next;
+    next->onEnter();
+    NodeContext::markDirty();
+}
+
+// --- the loop ---
+
+void Director::mainLoop(double dt) { mainLoopAt(FrameClock::shared().now() + (dt > 0 ? dt : 0)); }
+
+void Director::mainLoopAt(double frameTime) {
+    if (!animating_) return;
+    FrameClock& clock = FrameClock::shared();
+    const double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
+    clock.advanceTo(frameTime);
+    ++totalFrames_;
+    if (nextScene_) setNextScene();
+    getScheduler().update(static_cast<float>(dt));
+    const bool actionsRan = ActionManager::getInstance().update(dt);
+    if (displayStats_) updateStats(dt);
+    if (actionsRan || NodeContext::current().needsRedraw) drawScene();
+}
+
+const DrawList& Director::drawScene() {
+    drawList_.clear();
+    // Cleared first: a node that changes while it is drawn asks for the
+    // next frame.
+    NodeContext::current().needsRedraw = false;
+    if (runningScene_) runningScene_->visit(drawList_, AffineTransform::identity(), 255);
+    if (displayStats_ && statsDrawer_) statsDrawer_(drawList_, statsText_, getVisibleOrigin());
+    if (renderer_) renderer_->render(drawList_, *renderView_, clearColor_);
+    ++drawnFrames_;
+    return drawList_;
+}
+
+void Director::setAnimationInterval(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        Log::print("Warning: frame interval %f refused; it stays %f", seconds, animationInterval_);
+        return;
+    }
+    animationInterval_ = seconds;
+}
+
+void Director::setDisplayStats(bool on) {
+    if (displayStats_ == on) return;
+    displayStats_ = on;
+    statsWindow_ = 0.0;
+    statsFrames_ = 0;
+    statsText_.clear();
+    NodeContext::markDirty();
+}
+
+void Director::updateStats(double dt) {
+    statsWindow_ += dt;
+    ++statsFrames_;
+    if (statsWindow_ < 0.5 && !statsText_.empty()) return;
+    const double fps = statsWindow_ > 0 ? static_cast<double>(statsFrames_) / statsWindow_ : 0.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f fps  %zu draws", fps, drawList_.batches().size());
+    if (statsText_ != text) {
+        statsText_ = text;
+        NodeContext::markDirty();
+    }
+    statsWindow_ = 0.0;
+    statsFrames_ = 0;
+}
+
+void Director::end() {
+    nextScene_.reset();
+    if (runningScene_) {
+        RefPtr<Scene> old = std::move(runningScene_);
+        old->onExit();
+        old->cleanup();
+    }
+    animating_ = false;
+    ended_ = true;
+}
+
+// --- the view ---
+
+void Director::setRenderView(std::unique_ptr<RenderView> view) {
+    if (!view) {
+        Log::print("Warning: the frame loop keeps its render view; a null one is refused");
+        return;
+    }
+    renderView_ = std::move(view);
+    NodeContext::current().renderView = renderView_.get();
+    NodeContext::markDirty();
 }
 
 void Director::setFrameSize(const Size& size) {
-    if (renderView_) {
-        renderView_->setFrameSize(size);
-    } else {
-        renderView_ = std::make_unique<RenderView>(std::string(), size);
-    }
+    renderView_->setFrameSize(size);
+    NodeContext::markDirty();
 }
 
-const Size& Director::getFrameSize() const {
-    static const Size kDefaultFrame(640, 960);
-    return renderView_ ? renderView_->getFrameSize() : kDefaultFrame;
-}
+const Size& Director::getFrameSize() const { return renderView_->getFrameSize(); }
 
-Size Director::getWinSize() const {
-    return renderView_ ? renderView_->getDesignResolutionSize() : getFrameSize();
-}
+Size Director::getWinSize() const { return renderView_->getDesignResolutionSize(); }
 
-int Director::addFrameHook(FrameHook hook) {
-    int id = nextHookId_++;
-    hooks_.push_back({id, std::move(hook)});
-    return id;
-}
+Vec2 Director::getVisibleOrigin() const { return Vec2(0, 0); }
 
-void Director::removeFrameHook(int id) {
-    hooks_.erase(
-        std::remove_if(hooks_.begin(), hooks_.end(), [id](const Hook& h) { return h.id == id; }),
-        hooks_.end());
-}
+Size Director::getVisibleSize() const { return getWinSize(); }
 
 void Director::reset() {
+    nextScene_.reset();
+    if (runningScene_) {
+        RefPtr<Scene> old = std::move(runningScene_);
+        old->onExit();
+        old->cleanup();
+    }
+    ActionManager::getInstance().reset();
     // Drops pending cross-thread functions too: they belong to the old run.
     getScheduler().reset();
     FrameClock::shared().reset();
     totalFrames_ = 0;
+    drawnFrames_ = 0;
     animationInterval_ = 1.0 / 60.0;
     displayStats_ = false;
     animating_ = true;
-    renderView_.reset();
+    ended_ = false;
+    renderView_ = std::make_unique<RenderView>();
+    NodeContext::current().renderView = renderView_.get();
+    NodeContext::current().needsRedraw = true;
+    renderer_ = nullptr;
+    clearColor_ = Color4B(0, 0, 0, 255);
     contentScaleFactor_ = 1.0f;
-    hooks_.clear();
+    drawList_.clear();
+    statsDrawer_ = nullptr;
+    statsText_.clear();
+    statsWindow_ = 0.0;
+    statsFrames_ = 0;
 }
 
 }  // namespace engine

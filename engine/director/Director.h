@@ -1,82 +1,135 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <string>
 
+#include "engine/base/Color4B.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderView.h"
 #include "engine/time/Scheduler.h"
-#include "engine/base/Size.h"
 
 namespace engine {
 
-// The frame loop. One frame = scheduler, then the per-frame hooks (actions,
-// drawing), in that order. Time is whatever the host feeds to mainLoop:
-// real frame deltas in a window, fixed steps on virtual time headless.
+class ActionManager;
+class Node;
+class Renderer;
+class Scene;
+
+// The frame loop. One frame has fixed phases: the scheduler's timers, then
+// the actions, then drawing — only when something visible changed or an
+// action ran, so an idle frame costs next to nothing. Time is whatever the
+// host feeds in: real frame deltas in a window, whole frames on virtual time
+// headless; either way it moves the one frame clock.
 class Director {
 public:
     static Director& getInstance();
 
-    // The scene graph's scheduler, which this loop drives.
     Scheduler& getScheduler();
+    ActionManager& getActionManager();
 
-    void mainLoop(float dt);
-    // Seconds of frame time fed to mainLoop so far (virtual time headless).
+    // --- scenes ---
+    // The first scene: it joins at once (onEnter), so input reaches it
+    // before the first frame. With a scene already running it replaces it.
+    void runWithScene(const RefPtr<Scene>& scene);
+    // The next scene takes over at the start of the next frame, so a scene
+    // can replace itself from inside its own handlers; the old one leaves
+    // (onExit) and is cleaned up.
+    void replaceScene(const RefPtr<Scene>& scene);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+
+    // --- the loop ---
+    // One frame of dt seconds.
+    void mainLoop(double dt);
+    // One frame ending at the given frame time exactly (a loop on virtual
+    // time counts whole frames, so the clock never drifts).
+    void mainLoopAt(double frameTime);
+    // Seconds of frame time run so far (virtual time headless).
     double getTotalTime() const;
     unsigned long getTotalFrames() const { return totalFrames_; }
+    // Frames that were drawn: fewer than run when frames were idle.
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
 
-    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    // Walks the running scene into the frame's draw list and hands it to the
+    // renderer, if one is set; returns the list.
+    const DrawList& drawScene();
+    // The host's renderer (not owned); nullptr draws into the list only.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+    const Color4B& getClearColor() const { return clearColor_; }
+
+    // The pace the host runs frames at.
+    void setAnimationInterval(double seconds);
     double getAnimationInterval() const { return animationInterval_; }
-    void setDisplayStats(bool on) { displayStats_ = on; }
+    // The statistics overlay (frame rate and draw count), off by default.
+    void setDisplayStats(bool on);
     bool isDisplayStats() const { return displayStats_; }
+    // The overlay's text, e.g. "60.0 fps  3 draws"; frames per second over
+    // the last half second of frame time, draws of the last frame drawn.
+    const std::string& getStatsText() const { return statsText_; }
+    // Draws the overlay text at the window's bottom-left corner; the host
+    // sets it once it has a way to draw text (nothing is drawn without it).
+    using StatsDrawer =
+        std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
+    void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
     // Stopped: mainLoop does nothing until startAnimation.
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
+    // Ends the run: the scene leaves and is cleaned up and the loop stops;
+    // the host quits when it sees isEnded.
+    void end();
+    bool isEnded() const { return ended_; }
 
-    // The view drawn into; nullptr until the host or the app attaches one.
+    // --- the view ---
+    // Always there: a default 640x960 one until the host attaches its own.
     RenderView* getRenderView() const { return renderView_.get(); }
-    void setRenderView(std::unique_ptr<RenderView> view) { renderView_ = std::move(view); }
-
-    // The render view's frame in pixels, as the host reports it. Setting a
-    // frame with no view attached attaches an untitled one: the platform
-    // names the frame when it creates the surface. With no view the frame
-    // reads as the default 640x960.
+    // Replaces the view; a null view is refused (the loop needs one).
+    void setRenderView(std::unique_ptr<RenderView> view);
     void setFrameSize(const Size& size);
     const Size& getFrameSize() const;
-
-    // The window size in design points (the frame itself until a design
-    // resolution is set).
+    // The window in design points.
     Size getWinSize() const;
+    // The part of the design area that shows in the frame: all of it under
+    // show-all, origin (0, 0).
+    Vec2 getVisibleOrigin() const;
+    Size getVisibleSize() const;
 
     // Pixels of a picture per design point.
     void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
-    // Per-frame work after the scheduler (actions, drawing); returns an id.
-    using FrameHook = std::function<void(float dt)>;
-    int addFrameHook(FrameHook hook);
-    void removeFrameHook(int id);
-
     // Back to the state of a fresh process (tests).
     void reset();
 
 private:
-    Director() = default;
+    Director();
+    void setNextScene();
+    void updateStats(double dt);
 
     unsigned long totalFrames_ = 0;
+    unsigned long drawnFrames_ = 0;
     double animationInterval_ = 1.0 / 60.0;
     bool displayStats_ = false;
     bool animating_ = true;
+    bool ended_ = false;
     std::unique_ptr<RenderView> renderView_;
+    Renderer* renderer_ = nullptr;
+    Color4B clearColor_{0, 0, 0, 255};
     float contentScaleFactor_ = 1.0f;
-    struct Hook {
-        int id;
-        FrameHook fn;
-    };
-    std::vector<Hook> hooks_;
-    int nextHookId_ = 1;
+    RefPtr<Scene> runningScene_;
+    RefPtr<Scene> nextScene_;
+    DrawList drawList_;
+    StatsDrawer statsDrawer_;
+    std::string statsText_;
+    double statsWindow_ = 0.0;
+    unsigned long statsFrames_ = 0;
 };
 
 }  // namespace engine

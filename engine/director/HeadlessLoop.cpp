@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/director/Director.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/time/FrameClock.h"
 
 namespace engine {
 
 HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
-    : director_(director), fps_(framesPerSecond > 0 ? framesPerSecond : 60) {
+    : director_(director),
+      fps_(framesPerSecond > 0 ? framesPerSecond : 60),
+      startTime_(FrameClock::shared().now()) {
     if (framesPerSecond <= 0) {
         Log::print("Warning: frame rate %d is not positive; stepping at 60 frames per second",
                    framesPerSecond);
@@ -19,7 +22,8 @@ HeadlessLoop::HeadlessLoop(Director& director, int framesPerSecond)
 void HeadlessLoop::stepFrame() {
     ++frames_;
     if (beforeFrame_) beforeFrame_(now());
-    director_.mainLoop(1.0f / static_cast<float>(fps_));
+    // The frame's end time from the frame count: no sum of rounded deltas.
+    director_.mainLoopAt(startTime_ + now());
 }
 
 void HeadlessLoop::stepFrames(unsigned long count) {

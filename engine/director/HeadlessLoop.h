@@ -7,7 +7,8 @@ namespace engine {
 class Director;
 
 // Steps the frame loop at a fixed rate on virtual time, with no window.
-// Virtual time is counted in whole frames, so it never drifts.
+// Virtual time is counted in whole frames, so it never drifts: each frame
+// sets the frame clock to the loop's start plus frames / rate exactly.
 class HeadlessLoop {
 public:
     explicit HeadlessLoop(Director& director, int framesPerSecond = 60);
@@ -31,6 +32,7 @@ public:
 private:
     Director& director_;
     int fps_;
+    double startTime_;  // the frame clock when the loop was made
     unsigned long frames_ = 0;
     double advancedTo_ = 0.0;  // virtual time asked for by advance
     std::function<void(double)> beforeFrame_;

@@ -10,6 +10,6 @@ Layer::Layer() {
     setContentSize(NodeContext::winSize());
 }
 
-RefPtr<Layer> Layer::create() { return RefPtr<Layer>::adopt(new Layer()); }
+RefPtr<Layer> Layer::create() { return makeRef<Layer>(); }
 
 }  // namespace engine

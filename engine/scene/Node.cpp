@@ -25,7 +25,7 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-RefPtr<Node> Node::create() { return RefPtr<Node>::adopt(new Node()); }
+RefPtr<Node> Node::create() { return makeRef<Node>(); }
 
 void Node::markDirty() { NodeContext::markDirty(); }
 

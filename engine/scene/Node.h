@@ -130,6 +130,10 @@ public:
     // --- actions (run by the action manager while the node is running) ---
     // Declared here, defined with the actions.
     class Action* runAction(class Action* action);
+    template <typename T>
+    T* runAction(const RefPtr<T>& action) {
+        return runAction(static_cast<class Action*>(action.get())) ? action.get() : nullptr;
+    }
     void stopAllActions();
     void stopAction(class Action* action);
     void stopActionByTag(int tag);

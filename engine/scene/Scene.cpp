@@ -10,6 +10,6 @@ Scene::Scene() {
     setContentSize(NodeContext::winSize());
 }
 
-RefPtr<Scene> Scene::create() { return RefPtr<Scene>::adopt(new Scene()); }
+RefPtr<Scene> Scene::create() { return makeRef<Scene>(); }
 
 }  // namespace engine

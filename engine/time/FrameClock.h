@@ -14,6 +14,11 @@ public:
     void advance(double seconds) {
         if (seconds > 0) now_ += seconds;
     }
+    // Sets the time exactly (a loop on virtual time counts whole frames, so
+    // it never adds up rounding); time never goes back.
+    void advanceTo(double time) {
+        if (time > now_) now_ = time;
+    }
     // Back to zero (a fresh process, tests).
     void reset() { now_ = 0.0; }
 

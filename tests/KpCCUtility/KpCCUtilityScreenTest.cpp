@@ -1,9 +1,9 @@
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/platform/Application.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/RenderView.h"
 #include "support/TempFolder.h"
 
@@ -226,8 +226,8 @@ TEST_F(KpCCUtilityScreen, CurrentResolutionIsReplacedOnlyByAChoice) {
     expectResolution(KpCCUtility::getCurrentResolution(), 768, 1024, 2.0f, 384, 512, 2.0f);
 }
 
-TEST_F(KpCCUtilityScreen, ChoiceWithoutAttachedViewAttachesOne) {
-    ASSERT_EQ(engine::Director::getInstance().getRenderView(), nullptr);
+TEST_F(KpCCUtilityScreen, ChoiceOnAFreshLoopUsesItsDefaultView) {
+    ASSERT_EQ(engine::Director::getInstance().getFrameSize(), Size(640, 960));
     KpCCResolution r = KpCCUtility::resetResolution_X2_SHOW_ALL();
     expectResolution(r, 640, 960, 2.0f, 320, 480, 2.0f);
     ASSERT_NE(engine::Director::getInstance().getRenderView(), nullptr);

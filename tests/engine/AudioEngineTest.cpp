@@ -1,12 +1,12 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/director/HeadlessLoop.h"
-#include "engine/base/LogCapture.h"
-#include "engine/backends/testing/RecordingAudio.h"
 #include "engine/backends/offline/WavRenderOutput.h"
+#include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

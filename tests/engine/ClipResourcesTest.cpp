@@ -1,9 +1,9 @@
-#include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/base/LogCapture.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/audio/SoundDecoder.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
 

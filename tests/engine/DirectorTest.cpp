@@ -1,57 +1,265 @@
 #include "engine/director/Director.h"
 
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/base/LogCapture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/NodeContext.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/FrameClock.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
 
 using engine::Director;
+using engine::Node;
+using engine::RefPtr;
+using engine::Scene;
+using engine::Size;
+using engine::Vec2;
+
+// Notes each phase of a frame in one list.
+struct Calls {
+    std::vector<std::string> list;
+};
+
+class LoggingRenderer : public engine::Renderer {
+public:
+    explicit LoggingRenderer(Calls& calls) : calls_(calls) {}
+    void render(const engine::DrawList& list, const engine::RenderView&,
+                const engine::Color4B&) override {
+        calls_.list.push_back("render");
+        lastTriangles = list.triangleCount();
+    }
+    std::size_t lastTriangles = 0;
+
+private:
+    Calls& calls_;
+};
+
+class LoggingNode : public Node {
+public:
+    explicit LoggingNode(Calls& calls) : calls_(calls) {}
+    void draw(engine::DrawList&, const engine::AffineTransform&, uint8_t) override {
+        calls_.list.push_back("draw");
+    }
+    void onEnter() override {
+        calls_.list.push_back("enter " + getName());
+        Node::onEnter();
+    }
+    void onExit() override {
+        calls_.list.push_back("exit " + getName());
+        Node::onExit();
+    }
+
+private:
+    Calls& calls_;
+};
+
+class LoggingScene : public Scene {
+public:
+    explicit LoggingScene(Calls& calls, const std::string& name) : calls_(calls) { setName(name); }
+    void onEnter() override {
+        calls_.list.push_back("enter " + getName());
+        Scene::onEnter();
+    }
+    void onExit() override {
+        calls_.list.push_back("exit " + getName());
+        Scene::onExit();
+    }
+
+private:
+    Calls& calls_;
+};
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { director.reset(); }
+    void SetUp() override {
+        director.reset();
+        director.setRenderer(&renderer);
+    }
     void TearDown() override { director.reset(); }
+
+    RefPtr<LoggingScene> makeScene(const std::string& name) {
+        auto scene = engine::makeRef<LoggingScene>(calls, name);
+        auto node = engine::makeRef<LoggingNode>(calls);
+        node->setName(name + " node");
+        scene->addChild(node);
+        return scene;
+    }
+
     Director& director = Director::getInstance();
-    std::vector<std::string> calls;
+    Calls calls;
+    LoggingRenderer renderer{calls};
     int target = 0;
 };
 
-TEST_F(DirectorTest, AFrameRunsTheSchedulerThenTheHooksInOrder) {
-    director.getScheduler().schedule([&](float) { calls.push_back("tick"); }, &target, 0.0f, "t");
-    director.addFrameHook([&](float) { calls.push_back("actions"); });
-    director.addFrameHook([&](float) { calls.push_back("draw"); });
-    director.mainLoop(1.0f / 60);
-    EXPECT_EQ(calls, (std::vector<std::string>{"tick", "actions", "draw"}));
-    EXPECT_EQ(director.getTotalFrames(), 1u);
+TEST_F(DirectorTest, AFrameRunsTimersThenActionsThenDraws) {
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    director.mainLoop(1.0 / 60);  // the first frame draws what entered
+    calls.list.clear();
+
+    director.getScheduler().schedule([&](float) { calls.list.push_back("tick"); }, &target, 0.0f,
+                                     "t");
+    Node* node = scene->getChildren().front().get();
+    node->runAction(engine::CallFunc::create([&] { calls.list.push_back("action"); }));
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"tick", "action", "draw", "render"}));
+    EXPECT_EQ(director.getTotalFrames(), 2u);
+    EXPECT_EQ(director.getDrawnFrames(), 2u);
 }
 
-TEST_F(DirectorTest, AHookRemovedDuringAFrameDoesNotRunAndOneAddedWaits) {
-    int second = 0;
-    director.addFrameHook([&](float) {
-        calls.push_back("first");
-        director.removeFrameHook(second);
-        director.addFrameHook([&](float) { calls.push_back("added"); });
-    });
-    second = director.addFrameHook([&](float) { calls.push_back("second"); });
-    director.mainLoop(1.0f / 60);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
-    calls.clear();
-    director.mainLoop(1.0f / 60);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+TEST_F(DirectorTest, OnlyFramesWithAChangeOrARunningActionAreDrawn) {
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getDrawnFrames(), 1u);
+
+    // Idle: a timer that changes nothing visible does not draw.
+    director.getScheduler().schedule([](float) {}, &target, 0.0f, "idle");
+    for (int i = 0; i < 10; ++i) director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getDrawnFrames(), 1u);
+
+    // A visible change draws one frame.
+    Node* node = scene->getChildren().front().get();
+    node->setPosition(3, 4);
+    director.mainLoop(1.0 / 60);
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getDrawnFrames(), 2u);
+
+    // A running action draws every frame it runs, even one that moves nothing.
+    node->runAction(engine::DelayTime::create(0.05f));
+    for (int i = 0; i < 6; ++i) director.mainLoop(1.0 / 60);
+    // Added between frames, it runs the next three frames (0.05 s) and ends.
+    EXPECT_EQ(director.getDrawnFrames(), 5u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+
+    // A change off the running scene needs no frame.
+    auto offscreen = Node::create();
+    offscreen->setPosition(9, 9);
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getDrawnFrames(), 5u);
+}
+
+TEST_F(DirectorTest, ReplacingTheSceneSwitchesAtTheNextFrame) {
+    auto first = makeScene("first");
+    director.runWithScene(first);
+    EXPECT_EQ(director.getRunningScene(), first.get());
+    EXPECT_TRUE(first->isRunning()) << "the first scene takes input before the first frame";
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"enter first", "enter first node"}));
+
+    int ticks = 0;
+    first->getChildren().front()->schedule([&](float) { ++ticks; }, 0, "tick");
+    auto second = makeScene("second");
+    director.replaceScene(second);
+    EXPECT_EQ(director.getRunningScene(), first.get()) << "the old scene finishes its frame";
+    calls.list.clear();
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getRunningScene(), second.get());
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_EQ(ticks, 0) << "the old scene was cleaned up before the timers ran";
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"exit first", "exit first node", "enter second",
+                                                    "enter second node", "draw", "render"}));
+
+    engine::LogCapture logs;
+    director.replaceScene(RefPtr<Scene>());
+    director.runWithScene(RefPtr<Scene>());
+    EXPECT_EQ(logs.lines().size(), 2u);
+    EXPECT_EQ(director.getRunningScene(), second.get());
+}
+
+TEST_F(DirectorTest, ASceneCanReplaceItselfFromItsOwnAction) {
+    auto first = makeScene("first");
+    director.runWithScene(first);
+    auto second = makeScene("second");
+    Node* node = first->getChildren().front().get();
+    node->runAction(engine::CallFunc::create([&] { director.replaceScene(second); }));
+    first.reset();                // the director holds the only reference now
+    director.mainLoop(1.0 / 60);  // the action asks for the switch
+    EXPECT_NE(director.getRunningScene(), second.get());
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(director.getRunningScene(), second.get());
 }
 
 TEST_F(DirectorTest, StoppedLoopDoesNothingUntilStartedAgain) {
-    director.getScheduler().schedule([&](float) { calls.push_back("tick"); }, &target, 0.0f, "t");
+    director.getScheduler().schedule([&](float) { calls.list.push_back("tick"); }, &target, 0.0f,
+                                     "t");
     director.stopAnimation();
     EXPECT_FALSE(director.isAnimating());
-    director.mainLoop(1.0f / 60);
-    EXPECT_TRUE(calls.empty());
+    director.mainLoop(1.0 / 60);
+    EXPECT_TRUE(calls.list.empty());
     EXPECT_EQ(director.getTotalFrames(), 0u);
+    EXPECT_EQ(director.getTotalTime(), 0.0);
     director.startAnimation();
-    director.mainLoop(1.0f / 60);
-    EXPECT_EQ(calls.size(), 1u);
+    director.mainLoop(1.0 / 60);
+    EXPECT_EQ(calls.list.front(), "tick");
+    EXPECT_EQ(director.getTotalFrames(), 1u);
+}
+
+TEST_F(DirectorTest, EndLetsTheSceneLeaveAndStopsTheLoop) {
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    calls.list.clear();
+    director.end();
+    EXPECT_TRUE(director.isEnded());
+    EXPECT_FALSE(director.isAnimating());
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(calls.list, (std::vector<std::string>{"exit main", "exit main node"}));
+}
+
+TEST_F(DirectorTest, TheRenderViewAlwaysExistsAndGivesTheWindow) {
+    ASSERT_NE(director.getRenderView(), nullptr);
+    EXPECT_EQ(director.getWinSize(), Size(640, 960));
+    director.getRenderView()->setDesignResolutionSize(320, 480, engine::ResolutionPolicy::ShowAll);
+    EXPECT_EQ(director.getWinSize(), Size(320, 480));
+    EXPECT_EQ(director.getVisibleSize(), Size(320, 480));
+    EXPECT_EQ(director.getVisibleOrigin(), Vec2(0, 0));
+    EXPECT_EQ(engine::NodeContext::winSize(), Size(320, 480)) << "nodes see the same window";
+    EXPECT_EQ(Scene::create()->getContentSize(), Size(320, 480));
+
+    engine::LogCapture logs;
+    director.setRenderView(nullptr);
+    EXPECT_NE(director.getRenderView(), nullptr);
+    EXPECT_EQ(logs.lines().size(), 1u);
+}
+
+TEST_F(DirectorTest, StatsOverlayIsOffByDefaultAndShowsRateAndDraws) {
+    EXPECT_FALSE(director.isDisplayStats());
+    std::vector<std::string> shown;
+    director.setStatsDrawer(
+        [&](engine::DrawList&, const std::string& text, const Vec2&) { shown.push_back(text); });
+    director.runWithScene(makeScene("main"));
+    director.mainLoop(1.0 / 60);
+    EXPECT_TRUE(shown.empty());
+
+    director.setDisplayStats(true);
+    for (int i = 0; i < 60; ++i) director.mainLoop(1.0 / 60);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(director.getStatsText(), "60.0 fps  0 draws");
+    // The text changes twice a second at most: an idle screen stays idle.
+    EXPECT_LE(shown.size(), 4u);
+}
+
+TEST_F(DirectorTest, FrameIntervalRefusesWhatCannotPaceALoop) {
+    engine::LogCapture logs;
+    director.setAnimationInterval(1.0 / 30);
+    EXPECT_EQ(director.getAnimationInterval(), 1.0 / 30);
+    for (double bad : {0.0, -1.0, std::numeric_limits<double>::infinity()}) {
+        director.setAnimationInterval(bad);
+        EXPECT_EQ(director.getAnimationInterval(), 1.0 / 30) << bad;
+    }
+    EXPECT_EQ(logs.lines().size(), 3u);
 }
 
 TEST_F(DirectorTest, ResetReturnsToAFreshState) {
@@ -59,11 +267,13 @@ TEST_F(DirectorTest, ResetReturnsToAFreshState) {
     director.setAnimationInterval(1.0 / 30);
     director.setDisplayStats(true);
     director.stopAnimation();
-    director.addFrameHook([&](float) { ran = true; });
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    scene->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, Vec2(1, 0))));
     director.getScheduler().schedule([&](float) { ran = true; }, &target, 0.0f, "t");
     director.getScheduler().performFunctionInUIThread([&] { ran = true; });
     director.startAnimation();
-    director.mainLoop(0.5f);
+    director.mainLoop(0.5);
     ran = false;
     director.getScheduler().performFunctionInUIThread([&] { ran = true; });
 
@@ -72,9 +282,13 @@ TEST_F(DirectorTest, ResetReturnsToAFreshState) {
     EXPECT_EQ(director.getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(director.isDisplayStats());
     EXPECT_TRUE(director.isAnimating());
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_FALSE(scene->isRunning());
+    EXPECT_EQ(director.getActionManager().getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(director.getRenderer(), nullptr);
     EXPECT_EQ(director.getTotalFrames(), 0u);
     EXPECT_EQ(director.getTotalTime(), 0.0);
-    director.mainLoop(1.0f / 60);
+    director.mainLoop(1.0 / 60);
     EXPECT_FALSE(ran);
 }
 

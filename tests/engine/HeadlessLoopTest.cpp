@@ -1,9 +1,9 @@
 #include "engine/director/HeadlessLoop.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
-#include "engine/scene/Node.h"
 #include "engine/base/RefPtr.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +104,7 @@ TEST_F(HeadlessLoopTest, VoiceTickRunsEverySixthFrameForTenMinutes) {
 TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
     HeadlessLoop loop(director);
     std::vector<unsigned long> ticks, once;
-    auto node = engine::RefPtr<engine::Node>::adopt(new engine::Node());
+    auto node = engine::Node::create();
     node->schedule([&](float) { ticks.push_back(loop.getFrameCount()); }, 0.1f, "tick");
     node->scheduleOnce([&](float) { once.push_back(loop.getFrameCount()); }, 0.0f, "close");
     EXPECT_TRUE(node->isScheduled("tick"));

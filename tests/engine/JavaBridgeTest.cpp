@@ -1,7 +1,7 @@
-#include "engine/java/JavaBridge.h"
-#include "engine/java/JniEnvironment.h"
 #include "engine/base/LogCapture.h"
 #include "engine/base/Utf16.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/JniEnvironment.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
-#include "engine/platform/MappedFile.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/platform/MappedFile.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

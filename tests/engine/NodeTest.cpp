@@ -28,7 +28,7 @@ class Probe : public Node {
 public:
     explicit Probe(std::string name, std::vector<std::string>* log) : log_(log) { setName(name); }
     static RefPtr<Probe> make(const std::string& name, std::vector<std::string>* log = nullptr) {
-        return RefPtr<Probe>::adopt(new Probe(name, log));
+        return engine::makeRef<Probe>(name, log);
     }
     void draw(DrawList&, const AffineTransform& toWorld, uint8_t opacity) override {
         if (log_) log_->push_back(getName());
@@ -310,7 +310,7 @@ TEST_F(NodeTest, RemovingDuringExitOfASiblingIsSafe) {
             Node::onExit();
         }
     };
-    auto remover = RefPtr<Remover>::adopt(new Remover());
+    auto remover = engine::makeRef<Remover>();
     auto victim = Probe::make("victim", &log);
     remover->victim = victim.get();
     scene->addChild(remover);

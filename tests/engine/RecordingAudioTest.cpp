@@ -1,10 +1,10 @@
 #include "engine/backends/testing/RecordingAudio.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/director/HeadlessLoop.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -135,6 +137,27 @@ TEST(RefPtr, DerivedConvertsToBaseSharingOrMoving) {
     base.reset();
     moved.reset();
     EXPECT_EQ(destroyed, 1);
+}
+
+// `RefPtr<T> p = new T;` would add a reference to the creator's and leak the
+// object: it must not compile, while null and derived pointers convert.
+static_assert(!std::is_convertible<Counted*, RefPtr<Counted>>::value,
+              "a raw pointer converts only explicitly");
+static_assert(std::is_convertible<std::nullptr_t, RefPtr<Counted>>::value, "null converts");
+static_assert(std::is_convertible<RefPtr<Derived>, RefPtr<Counted>>::value,
+              "a derived pointer converts");
+
+TEST(RefPtr, MakeRefAdoptsTheFirstReference) {
+    int destroyed = 0;
+    {
+        auto p = engine::makeRef<Derived>(&destroyed);
+        EXPECT_EQ(p->getReferenceCount(), 1u);
+        RefPtr<Counted> base = p;
+        EXPECT_EQ(p->getReferenceCount(), 2u);
+    }
+    EXPECT_EQ(destroyed, 1);
+    RefPtr<Counted> none = nullptr;
+    EXPECT_FALSE(none);
 }
 
 }  // namespace

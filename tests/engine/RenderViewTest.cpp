@@ -1,7 +1,7 @@
 #include "engine/render/RenderView.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +187,7 @@ protected:
 
 TEST_F(DirectorRenderView, FrameSizeForwardsToTheAttachedView) {
     auto& director = engine::Director::getInstance();
-    EXPECT_EQ(director.getRenderView(), nullptr);
+    ASSERT_NE(director.getRenderView(), nullptr);
     EXPECT_EQ(director.getFrameSize(), Size(640, 960));
     EXPECT_EQ(director.getWinSize(), Size(640, 960));
 
@@ -214,13 +214,14 @@ TEST_F(DirectorRenderView, WindowSizeIsTheViewsDesignArea) {
     EXPECT_FLOAT_EQ(director.getWinSize().height, 640.0f);
 }
 
-TEST_F(DirectorRenderView, ResetDropsTheViewAndTheContentScale) {
+TEST_F(DirectorRenderView, ResetRestoresTheDefaultViewAndContentScale) {
     auto& director = engine::Director::getInstance();
     director.setFrameSize(Size(1080, 1920));
     director.setContentScaleFactor(2.0f);
     EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
     director.reset();
-    EXPECT_EQ(director.getRenderView(), nullptr);
+    ASSERT_NE(director.getRenderView(), nullptr);
+    EXPECT_FALSE(director.getRenderView()->hasDesignResolution());
     EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 1.0f);
     EXPECT_EQ(director.getFrameSize(), Size(640, 960));
 }

@@ -1,11 +1,11 @@
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/base/LogCapture.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/backends/sdl2/SdlAudioLibrary.h"
+#include "engine/base/LogCapture.h"
+#include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

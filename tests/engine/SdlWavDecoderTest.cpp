@@ -1,8 +1,8 @@
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 
-#include "engine/platform/MappedFile.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/backends/sdl2/SdlAudioLibrary.h"
+#include "engine/platform/MappedFile.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 

@@ -1,14 +1,14 @@
 #include "engine/backends/offline/WavRenderOutput.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/director/HeadlessLoop.h"
-#include "engine/base/LogCapture.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/backends/sdl2/SdlAudioLibrary.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
 
