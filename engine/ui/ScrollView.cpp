@@ -4,8 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/actions/Sequence.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListenerTouch.h"
 #include "engine/input/Touch.h"
@@ -104,7 +105,7 @@ void ScrollView::setContainer(Node* container) {
         container_->stopActionByTag(kAnimatedScrollTag);
         removeChild(container_.get(), true);
     }
-    container_ = container;
+    container_ = RefPtr<Node>(container);
     container_->setIgnoreAnchorPointForPosition(true);
     container_->setAnchorPoint(Vec2(0, 0));
     container_->setPosition(Vec2(0, 0));

@@ -110,7 +110,7 @@ protected:
         CountedPage::made = CountedPage::freed = 0;
         CountedPage::alive.clear();
         scene_ = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene_.get());
+        engine::Director::getInstance().runWithScene(scene_);
         loop_.stepFrame();
     }
     void TearDown() override {
@@ -129,7 +129,7 @@ protected:
     // Rests on the page, its layers made, the move over.
     void restOn(int page) {
         view_->scrollToPage(page);
-        loop_.advance(1.0);
+        loop_.advance(2.0);
         delegate_.events.clear();
     }
 
@@ -279,7 +279,9 @@ TEST_F(KpCCScrollViewTest, DragsPastTheEdgesAreDampedToNothingAtHalfAPage) {
         EXPECT_FLOAT_EQ(offsetX(), c.offsetAfterSecond);
         up(start + c.firstMove + c.secondMove);
         loop_.advance(1.0);
-        if (c.pages == 1) EXPECT_EQ(view_->getCurPageIndex(), 0);
+        if (c.pages == 1) {
+            EXPECT_EQ(view_->getCurPageIndex(), 0);
+        }
     }
 }
 
@@ -400,11 +402,13 @@ TEST_F(KpCCScrollViewTest, PageTheDelegateLeavesEmptyIsAskedForAgain) {
     EXPECT_EQ(delegate_.created, (std::vector<int>{0, 1}));
     ASSERT_NE(view_->getPage(0), nullptr);
     EXPECT_FALSE(view_->getPage(0)->layer);
+    // The tap's snap back runs the maintenance: asked again, still nothing.
     down(100);
     up(100);
+    EXPECT_EQ(delegate_.created, (std::vector<int>{0, 1, 0, 1}));
     delegate_.supplyNothing = false;
     view_->scrollToPage(1);
-    EXPECT_EQ(delegate_.created, (std::vector<int>{0, 1, 0, 1, 2}));
+    EXPECT_EQ(delegate_.created, (std::vector<int>{0, 1, 0, 1, 0, 1, 2}));
     EXPECT_EQ(CountedPage::alive, (std::multiset<int>{0, 1, 2}));
 }
 

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         engine::Director::getInstance().reset();
         scene_ = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene_.get());
+        engine::Director::getInstance().runWithScene(scene_);
         loop_.stepFrame();
         layer_ = KpCCShakeLayer::create();
         ASSERT_TRUE(layer_);

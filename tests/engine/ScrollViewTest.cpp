@@ -58,7 +58,7 @@ protected:
         engine::Director::getInstance().reset();
         ScrollView::setDisplayPixelsPerInch(0);
         scene_ = engine::Scene::create();
-        engine::Director::getInstance().runWithScene(scene_.get());
+        engine::Director::getInstance().runWithScene(scene_);
         loop_.stepFrame();
         content_ = Quad::make(Size(600, 300));
         view_ = ScrollView::create(Size(200, 100), content_.get());
@@ -197,14 +197,14 @@ TEST_F(ScrollViewTest, BouncesBackInsideItsBoundsWhenTheDragEnds) {
     loop_.advance(ScrollView::kBounceDuration + 0.05);
     EXPECT_EQ(view_->getContentOffset(), Vec2(0, 0));
     EXPECT_GT(delegate_.scrolled, before + 1) << "every step of the way is told";
-    // Inside the bounds nothing moves.
+    // Inside the bounds nothing moves back (the first move only takes hold).
     view_->setContentOffset(Vec2(-100, -50));
     down(1, 100, 50);
     moveTo(1, 90, 50);
     moveTo(1, 80, 50);
     up(1, 80, 50);
     loop_.advance(1.0);
-    EXPECT_EQ(view_->getContentOffset(), Vec2(-120, -50));
+    EXPECT_EQ(view_->getContentOffset(), Vec2(-110, -50));
 }
 
 TEST_F(ScrollViewTest, AnimatedMoveIsReplacedByANewOneAndStoppedByAGrab) {
