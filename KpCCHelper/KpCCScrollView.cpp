@@ -75,8 +75,7 @@ void KpCCScrollView::preCreateLayer() {
             if (!slot->layer) continue;
             slot->layer->setIgnoreAnchorPointForPosition(false);
             slot->layer->setAnchorPoint(Vec2(0.5f, 0.5f));
-            slot->layer->setPosition(
-                Vec2((i + 0.5f) * pageSize_.width, pageSize_.height / 2));
+            slot->layer->setPosition(Vec2((i + 0.5f) * pageSize_.width, pageSize_.height / 2));
             container->addChild(slot->layer.get());
         } else if (slot) {
             if (slot->layer) container->removeChild(slot->layer.get(), true);
@@ -92,8 +91,7 @@ int KpCCScrollView::tagAt(const KpCCScrollViewPage& page, const Vec2& worldPoint
     return 0;
 }
 
-bool KpCCScrollView::itemContains(const KpCCScrollViewPage& page, int tag,
-                                  const Vec2& worldPoint) {
+bool KpCCScrollView::itemContains(const KpCCScrollViewPage& page, int tag, const Vec2& worldPoint) {
     if (!page.layer) return false;
     Node* item = page.layer->getChildByTag(tag);
     // Bounding boxes are in the page layer's space, so the touch is taken
@@ -117,9 +115,8 @@ void KpCCScrollView::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/
         const engine::Rect frame = getViewRect();
         const Vec2 newPoint = convertToNodeSpace(touches_[0].location);
         Vec2 move = newPoint - touchPoint_;
-        if (!touchMoved_ &&
-            std::fabs(convertDistanceFromPointToInch(distanceAlongDirection(move))) <
-                kDragStartInches)
+        if (!touchMoved_ && std::fabs(convertDistanceFromPointToInch(
+                                distanceAlongDirection(move))) < kDragStartInches)
             return;
         // Once the finger drags, the item it went down on can no longer be tapped.
         pressedTag_ = 0;

@@ -31,8 +31,7 @@ bool isUsableSize(const Size& size) {
 
 // The axis-aligned box around a rectangle under a transform.
 Rect transformRect(const Rect& rect, const AffineTransform& t) {
-    const Vec2 corners[4] = {t.apply(rect.origin),
-                             t.apply(Vec2(rect.getMaxX(), rect.getMinY())),
+    const Vec2 corners[4] = {t.apply(rect.origin), t.apply(Vec2(rect.getMaxX(), rect.getMinY())),
                              t.apply(Vec2(rect.getMinX(), rect.getMaxY())),
                              t.apply(Vec2(rect.getMaxX(), rect.getMaxY()))};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
@@ -82,8 +81,7 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
         listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
         listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
         listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-        EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener.get(),
-                                                                              this);
+        EventDispatcher::getInstance().addEventListenerWithSceneGraphPriority(listener.get(), this);
         listening_ = true;
     }
     return true;
@@ -95,8 +93,7 @@ void ScrollView::setViewSize(const Size& size) {
 }
 
 Rect ScrollView::getViewRect() const {
-    return transformRect(Rect(0, 0, viewSize_.width, viewSize_.height),
-                         getNodeToWorldTransform());
+    return transformRect(Rect(0, 0, viewSize_.width, viewSize_.height), getNodeToWorldTransform());
 }
 
 void ScrollView::setContainer(Node* container) {
@@ -205,8 +202,7 @@ void ScrollView::setZoomScale(float scale) {
 }
 
 void ScrollView::setZoomLimits(float minScale, float maxScale) {
-    if (!(minScale > 0) || !(maxScale > 0) || !std::isfinite(minScale) ||
-        !std::isfinite(maxScale))
+    if (!(minScale > 0) || !(maxScale > 0) || !std::isfinite(minScale) || !std::isfinite(maxScale))
         return;
     if (minScale > maxScale) std::swap(minScale, maxScale);
     minScale_ = minScale;
@@ -269,8 +265,7 @@ void ScrollView::pinchZoom() {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* /*event*/) {
-    if (!touch || !container_ || !isVisible() || !isRunning() || !hasVisibleParents())
-        return false;
+    if (!touch || !container_ || !isVisible() || !isRunning() || !hasVisibleParents()) return false;
     // A second finger after the first has dragged does not turn into a pinch.
     if (touches_.size() >= 2 || touchMoved_ || isTracking(touch)) return false;
     if (!getViewRect().containsPoint(touch->getLocation())) return false;
@@ -303,9 +298,8 @@ void ScrollView::onTouchMoved(Touch* touch, Event* /*event*/) {
         const Rect frame = getViewRect();
         const Vec2 newPoint = convertToNodeSpace(touches_[0].location);
         Vec2 move = newPoint - touchPoint_;
-        if (!touchMoved_ &&
-            std::fabs(convertDistanceFromPointToInch(distanceAlongDirection(move))) <
-                kDragStartInches)
+        if (!touchMoved_ && std::fabs(convertDistanceFromPointToInch(
+                                distanceAlongDirection(move))) < kDragStartInches)
             return;
         if (!touchMoved_) move = Vec2();
         touchPoint_ = newPoint;

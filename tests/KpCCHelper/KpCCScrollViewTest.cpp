@@ -65,10 +65,9 @@ public:
         auto page = RefPtr<CountedPage>::adopt(new CountedPage(pageIndex));
         // A layer is window-sized unless told otherwise.
         if (!windowSizedPages) page->setContentSize(pageSize);
-        Vec2 origin = windowSizedPages
-                          ? Vec2((page->getContentSize().width - pageSize.width) / 2,
-                                 (page->getContentSize().height - pageSize.height) / 2)
-                          : Vec2();
+        Vec2 origin = windowSizedPages ? Vec2((page->getContentSize().width - pageSize.width) / 2,
+                                              (page->getContentSize().height - pageSize.height) / 2)
+                                       : Vec2();
         addItem(page.get(), kItemA, origin + Vec2(50, 50));
         addItem(page.get(), kItemB, origin + Vec2(200, 50));
         tags = {kItemA, kItemB};
@@ -226,6 +225,14 @@ TEST_F(KpCCScrollViewTest, NewScrollCancelsAPendingNotice) {
     EXPECT_EQ(view_->getCurPageIndex(), 3);
     loop_.advance(2.0);
     EXPECT_EQ(delegate_.events, (std::vector<std::string>{"end 3"}));
+    // Even a scroll back to the page being reached drops its notice.
+    delegate_.events.clear();
+    view_->scrollToPage(4);
+    loop_.advance(0.1);
+    view_->scrollToPage(4);
+    loop_.advance(2.0);
+    EXPECT_EQ(view_->getCurPageIndex(), 4);
+    EXPECT_TRUE(delegate_.events.empty());
 }
 
 TEST_F(KpCCScrollViewTest, ScrollToAPageOutsideTheRangeGoesToTheNearestPage) {
