@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -400,6 +402,52 @@ TEST_F(KpCCScrollViewTest, PagesLiveOnlyNearTheCurrentPageAndAreFreedOnce) {
     view_->removeFromParent();
     view_ = RefPtr<KpCCScrollView>();
     EXPECT_TRUE(CountedPage::alive.empty());
+    EXPECT_EQ(CountedPage::freed, CountedPage::made);
+}
+
+TEST_F(KpCCScrollViewTest, RandomGesturesKeepThePagesInStep) {
+    show();
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> x(-20, 340);
+    std::uniform_int_distribution<int> kind(0, 9);
+    for (int i = 0; i < 3000; ++i) {
+        const int id = 1 + i % 2;
+        const Vec2 p = at(x(random), 100);
+        switch (kind(random)) {
+            case 0:
+            case 1:
+                input().dispatchTouchBegan(id, p);
+                break;
+            case 2:
+            case 3:
+            case 4:
+                input().dispatchTouchMoved(id, p);
+                break;
+            case 5:
+                input().dispatchTouchEnded(id, p);
+                break;
+            case 6:
+                input().dispatchTouchCancelled(id, p);
+                break;
+            case 7:
+                view_->scrollToPage(static_cast<int>(x(random)) / 50 - 1);
+                break;
+            default:
+                loop_.advance(x(random) / 1000);
+                break;
+        }
+        const int cur = view_->getCurPageIndex();
+        ASSERT_GE(cur, 0);
+        ASSERT_LT(cur, 5);
+        std::multiset<int> near;
+        for (int page = cur - 1; page <= cur + 1; ++page) {
+            if (page >= 0 && page < 5) near.insert(page);
+        }
+        ASSERT_EQ(CountedPage::alive, near) << "step " << i;
+        ASSERT_TRUE(std::isfinite(offsetX()));
+    }
+    view_->removeFromParent();
+    view_ = RefPtr<KpCCScrollView>();
     EXPECT_EQ(CountedPage::freed, CountedPage::made);
 }
 
