@@ -8,11 +8,12 @@
 #include "desktop/KeyToken.h"
 #include "desktop/RealTimePacer.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
+#include "engine/backends/testing/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
+#include "engine/time/FrameClock.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/backends/testing/RecordingAudio.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <cstdio>
 #include <memory>
@@ -149,9 +150,9 @@ int KeysCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
-    // The voice's clock is the loop's virtual time itself: the same run
-    // always gives the same schedule.
-    KpUtility::setClock([&loop] { return loop.now(); });
+    // The voice reads the one frame clock that the loop sets on virtual
+    // time: the same run always gives the same schedule.
+    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
     if (play)
         engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
     RealTimePacer pacer(loop, play);

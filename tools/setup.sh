@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config git python3
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
+  libpugixml-dev
   rapidjson-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless

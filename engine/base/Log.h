@@ -28,8 +28,3 @@ public:
 };
 
 }  // namespace engine
-
-#define ENGINE_ASSERT(cond, msg)                                                       \
-    do {                                                                               \
-        if (!(cond)) ::engine::Log::assertFailed(__FILE__, __func__, __LINE__, (msg)); \
-    } while (0)

@@ -1,6 +1,6 @@
 #include "engine/base/Ref.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Assert.h"
 
 namespace engine {
 

@@ -70,4 +70,13 @@ Vec2 RenderView::convertFramePointToDesign(const Vec2& framePixel) const {
                 (fromBottom - viewport_.origin.y) / scaleY_);
 }
 
+AffineTransform RenderView::getDesignToFrameTransform() const {
+    AffineTransform t;
+    t.a = scaleX_;
+    t.d = -scaleY_;
+    t.tx = viewport_.origin.x;
+    t.ty = frameSize_.height - viewport_.origin.y;
+    return t;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/AffineTransform.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
@@ -52,6 +53,12 @@ public:
     // A frame pixel location (origin top left, y down, as windows report
     // touches) to design points (origin bottom left, y up).
     Vec2 convertFramePointToDesign(const Vec2& framePixel) const;
+    // The inverse: design points to frame pixels (origin top left, y down),
+    // the one transform every renderer draws with.
+    AffineTransform getDesignToFrameTransform() const;
+    Vec2 convertDesignPointToFrame(const Vec2& designPoint) const {
+        return getDesignToFrameTransform().apply(designPoint);
+    }
 
 private:
     void fit();

@@ -1,7 +1,5 @@
 #include "engine/time/NotificationCenter.h"
 
-#include <algorithm>
-
 namespace engine {
 
 NotificationCenter& NotificationCenter::getInstance() {
@@ -11,50 +9,29 @@ NotificationCenter& NotificationCenter::getInstance() {
 
 void NotificationCenter::addObserver(const void* target, const std::string& name,
                                      Callback callback) {
-    auto o = std::make_shared<Observer>();
-    o->target = target;
-    o->name = name;
-    o->callback = std::move(callback);
-    observers_.push_back(std::move(o));
+    observers_.add(Observer{target, name, std::move(callback)});
 }
 
 void NotificationCenter::removeObserver(const void* target, const std::string& name) {
-    for (auto& o : observers_) {
-        if (o->target == target && o->name == name) o->removed = true;
-    }
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [](const std::shared_ptr<Observer>& o) { return o->removed; }),
-                     observers_.end());
+    observers_.removeIf([&](const Observer& o) { return o.target == target && o.name == name; });
 }
 
 void NotificationCenter::removeAllObservers(const void* target) {
-    for (auto& o : observers_) {
-        if (o->target == target) o->removed = true;
-    }
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [](const std::shared_ptr<Observer>& o) { return o->removed; }),
-                     observers_.end());
+    observers_.removeIf([&](const Observer& o) { return o.target == target; });
 }
 
 void NotificationCenter::postNotification(const std::string& name, const Value& object) {
     if (postHook_) postHook_(name, object);
-    // A snapshot keeps the iteration valid while observers change the list;
-    // the shared flag tells which ones went away meanwhile.
-    std::vector<std::shared_ptr<Observer>> snapshot;
-    for (const auto& o : observers_) {
-        if (o->name == name) snapshot.push_back(o);
-    }
-    for (const auto& o : snapshot) {
-        if (!o->removed && o->callback) o->callback(object);
-    }
+    observers_.forEach([&](Observer& o) {
+        if (o.name != name || !o.callback) return;
+        // A copy: the observer may remove itself, or replace its callback.
+        Callback cb = o.callback;
+        cb(object);
+    });
 }
 
 int NotificationCenter::getObserverCount(const std::string& name) const {
-    int n = 0;
-    for (const auto& o : observers_) {
-        if (o->name == name) ++n;
-    }
-    return n;
+    return static_cast<int>(observers_.countIf([&](const Observer& o) { return o.name == name; }));
 }
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "engine/base/CallbackList.h"
 #include "engine/base/Value.h"
 
 namespace engine {
@@ -34,9 +33,8 @@ private:
         const void* target;
         std::string name;
         Callback callback;
-        bool removed = false;
     };
-    std::vector<std::shared_ptr<Observer>> observers_;
+    CallbackList<Observer> observers_;
     PostHook postHook_;
 };
 

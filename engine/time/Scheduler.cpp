@@ -14,12 +14,8 @@ double slackFor(double interval) { return 1e-6 * (1.0 + interval); }
 
 }  // namespace
 
-std::shared_ptr<Scheduler::Timer> Scheduler::find(const std::string& key,
-                                                  const void* target) const {
-    for (const auto& t : timers_) {
-        if (!t->removed && t->target == target && t->key == key) return t;
-    }
-    return nullptr;
+Scheduler::Timer* Scheduler::find(const std::string& key, const void* target) {
+    return timers_.findIf([&](const Timer& t) { return t.target == target && t.key == key; });
 }
 
 void Scheduler::add(Callback callback, const void* target, float interval, const std::string& key,
@@ -38,13 +34,13 @@ void Scheduler::add(Callback callback, const void* target, float interval, const
         existing->once = once;
         return;
     }
-    auto t = std::make_shared<Timer>();
-    t->target = target;
-    t->key = key;
-    t->callback = std::move(callback);
-    t->interval = seconds;
-    t->once = once;
-    timers_.push_back(std::move(t));
+    Timer t;
+    t.target = target;
+    t.key = key;
+    t.callback = std::move(callback);
+    t.interval = seconds;
+    t.once = once;
+    timers_.add(std::move(t));
 }
 
 void Scheduler::schedule(Callback callback, const void* target, float interval,
@@ -58,23 +54,18 @@ void Scheduler::scheduleOnce(Callback callback, const void* target, float delay,
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-    for (auto& t : timers_) {
-        if (t->target == target && t->key == key) t->removed = true;
-    }
+    timers_.removeIf([&](const Timer& t) { return t.target == target && t.key == key; });
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-    for (auto& t : timers_) {
-        if (t->target == target) t->removed = true;
-    }
+    timers_.removeIf([&](const Timer& t) { return t.target == target; });
 }
 
-void Scheduler::unscheduleAll() {
-    for (auto& t : timers_) t->removed = true;
-}
+void Scheduler::unscheduleAll() { timers_.clear(); }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return find(key, target) != nullptr;
+    return timers_.findIf([&](const Timer& t) { return t.target == target && t.key == key; }) !=
+           nullptr;
 }
 
 void Scheduler::performFunctionInUIThread(std::function<void()> function) {
@@ -85,14 +76,14 @@ void Scheduler::performFunctionInUIThread(std::function<void()> function) {
 
 void Scheduler::reset() {
     unscheduleAll();  // an update that is running skips them from now on
-    timers_.clear();
     std::lock_guard<std::mutex> lock(functionsMutex_);
     functions_.clear();
 }
 
 void Scheduler::update(float dt) {
-    // Only the timers that exist now take part in this update.
-    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
+    // Only the timers that exist now take part in this update, not those
+    // the handed-over functions are about to schedule.
+    const auto last = timers_.lastId();
 
     std::vector<std::function<void()>> functions;
     {
@@ -101,32 +92,34 @@ void Scheduler::update(float dt) {
     }
     for (auto& f : functions) f();
 
-    for (const auto& t : snapshot) {
-        if (t->removed) continue;
-        t->elapsed += dt;
-        t->sinceLastFire += dt;
-        const double slack = slackFor(t->interval);
-        if (t->elapsed + slack < t->interval) continue;
-        if (t->once) {
-            t->removed = true;
-        } else if (t->interval > 0.0) {
+    timers_.forEachUpTo(last, [&](Timer& t) {
+        t.elapsed += dt;
+        t.sinceLastFire += dt;
+        const double slack = slackFor(t.interval);
+        if (t.elapsed + slack < t.interval) return;
+        if (t.once) {
+            // Off the list before it runs, so it can schedule its key again.
+            Callback cb = std::move(t.callback);
+            const auto since = static_cast<float>(t.sinceLastFire);
+            timers_.removeIf([&t](const Timer& other) { return &other == &t; });
+            if (cb) cb(since);
+            return;
+        }
+        if (t.interval > 0.0) {
             // Back onto the grid: keep the part of the last frame past the
             // grid point, and drop the points a long frame skipped over.
-            t->elapsed -= t->interval * std::floor((t->elapsed + slack) / t->interval);
+            t.elapsed -= t.interval * std::floor((t.elapsed + slack) / t.interval);
             // What is left within the slack is rounding, not phase; keeping it
             // would let it pile up over a long run until a tick slips a frame.
-            if (std::fabs(t->elapsed) <= slack) t->elapsed = 0.0;
+            if (std::fabs(t.elapsed) <= slack) t.elapsed = 0.0;
         } else {
-            t->elapsed = 0.0;
+            t.elapsed = 0.0;
         }
-        const auto since = static_cast<float>(t->sinceLastFire);
-        t->sinceLastFire = 0.0;
-        Callback cb = t->callback;  // the callback may replace itself
+        const auto since = static_cast<float>(t.sinceLastFire);
+        t.sinceLastFire = 0.0;
+        Callback cb = t.callback;  // the callback may replace itself
         if (cb) cb(since);
-    }
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [](const std::shared_ptr<Timer>& t) { return t->removed; }),
-                  timers_.end());
+    });
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/base/CallbackList.h"
 
 namespace engine {
 
@@ -50,13 +51,12 @@ private:
         double elapsed = 0.0;
         double sinceLastFire = 0.0;
         bool once = false;
-        bool removed = false;
     };
-    std::shared_ptr<Timer> find(const std::string& key, const void* target) const;
+    Timer* find(const std::string& key, const void* target);
     void add(Callback callback, const void* target, float interval, const std::string& key,
              bool once);
 
-    std::vector<std::shared_ptr<Timer>> timers_;
+    CallbackList<Timer> timers_;
     std::mutex functionsMutex_;
     std::vector<std::function<void()>> functions_;
 };

@@ -4,6 +4,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/time/FrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,20 @@ TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
     EXPECT_FALSE(director.getScheduler().isScheduled("tick", target));
     loop.stepFrames(12);
     EXPECT_EQ(ticks.size(), 2u);
+}
+
+TEST_F(HeadlessLoopTest, TheFrameClockIsTheLoopsTimeExactlyHoweverLongItRuns) {
+    auto& clock = engine::FrameClock::shared();
+    for (int fps : {60, 50, 30}) {
+        director.reset();
+        HeadlessLoop loop(director, fps);
+        for (unsigned long frame = 1; frame <= 36000; ++frame) {
+            loop.stepFrame();
+            // Whole frames over the rate, not a sum of rounded deltas.
+            ASSERT_EQ(clock.now(), static_cast<double>(frame) / fps) << fps << " fps, " << frame;
+        }
+        EXPECT_EQ(director.getTotalTime(), loop.now());
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include "engine/base/Log.h"
+
+#include "engine/base/Assert.h"
 #include "engine/base/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,295 @@
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+// A sorted list of fonts for one family and style, best first, each with
+// the characters it covers; kept, because sorting is slow and the text of a
+// label changes far more often than its font.
+struct FontconfigTextRasterizer::Candidates {
+    FcFontSet* fonts = nullptr;
+    ~Candidates() {
+        if (fonts) FcFontSetDestroy(fonts);
+    }
+};
+
+namespace {
+
+// Decodes UTF-8; a broken sequence reads as U+FFFD, never past the end.
+std::vector<FcChar32> codePoints(const std::string& text) {
+    std::vector<FcChar32> out;
+    const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+    int left = static_cast<int>(text.size());
+    while (left > 0) {
+        FcChar32 c = 0;
+        const int n = FcUtf8ToUcs4(p, &c, left);
+        if (n <= 0) {
+            out.push_back(0xFFFD);
+            ++p;
+            --left;
+            continue;
+        }
+        out.push_back(c);
+        p += n;
+        left -= n;
+    }
+    return out;
+}
+
+bool isHan(FcChar32 c) {
+    return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+FontconfigTextRasterizer::FontconfigTextRasterizer() {
+    config_ = FcInitLoadConfigAndFonts();
+    if (TTF_WasInit() || TTF_Init() == 0) ttfStarted_ = true;
+}
+
+FontconfigTextRasterizer::~FontconfigTextRasterizer() {
+    for (auto& f : fonts_) TTF_CloseFont(f.second);
+    fonts_.clear();
+    candidates_.clear();
+    if (ttfStarted_) TTF_Quit();
+    if (config_) FcConfigDestroy(config_);
+}
+
+FontconfigTextRasterizer::FontName FontconfigTextRasterizer::parseFontName(
+    const std::string& fontName) {
+    FontName name;
+    std::string family = fontName;
+    // "Family-Style" as PostScript names are written.
+    const auto dash = family.rfind('-');
+    if (dash != std::string::npos && dash > 0) {
+        const std::string style = lower(family.substr(dash + 1));
+        const bool known =
+            style.empty() || style == "regular" || style == "roman" || style == "book" ||
+            style == "normal" || style.find("bold") != std::string::npos ||
+            style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
+        if (known) {
+            name.bold = style.find("bold") != std::string::npos;
+            name.italic = style.find("italic") != std::string::npos ||
+                          style.find("oblique") != std::string::npos;
+            family = family.substr(0, dash);
+        }
+    }
+    // PostScript vendor tails: "ArialMT", "TimesNewRomanPSMT".
+    for (const char* tail : {"PSMT", "MT"}) {
+        if (endsWith(family, tail) && family.size() > std::strlen(tail) + 1 &&
+            std::islower(
+                static_cast<unsigned char>(family[family.size() - std::strlen(tail) - 1]))) {
+            family.resize(family.size() - std::strlen(tail));
+            break;
+        }
+    }
+    // "TrebuchetMS" -> "Trebuchet MS": a word starts at a capital after a
+    // small letter; names already spaced stay as they are.
+    std::string spaced;
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(family[i]);
+        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(family[i - 1]))) {
+            spaced += ' ';
+        }
+        spaced += static_cast<char>(c);
+    }
+    name.family = spaced;
+    return name;
+}
+
+std::vector<std::string> FontconfigTextRasterizer::standInsFor(const std::string& family) {
+    const std::string f = lower(family);
+    // DejaVu Sans comes from Bitstream Vera, drawn for screens like Verdana;
+    // Open Sans is a humanist sans like Trebuchet MS; DejaVu Serif has the
+    // large x-height and sturdy serifs of Georgia.
+    if (f == "verdana" || f == "tahoma") return {"DejaVu Sans"};
+    if (f == "trebuchet ms" || f == "trebuchet") return {"Open Sans", "DejaVu Sans"};
+    if (f == "georgia") return {"DejaVu Serif"};
+    if (f == "helvetica" || f == "arial") return {"Liberation Sans", "DejaVu Sans"};
+    if (f == "times new roman" || f == "times") return {"Liberation Serif", "DejaVu Serif"};
+    return {};
+}
+
+const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidatesFor(
+    const FontName& name, bool chinese, std::string* error) {
+    const auto key = std::make_tuple(lower(name.family), name.bold, name.italic, chinese);
+    auto found = candidates_.find(key);
+    if (found != candidates_.end()) return found->second.get();
+    if (!config_) {
+        if (error) *error = "fontconfig could not be started";
+        return nullptr;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (!name.family.empty()) {
+        FcPatternAddString(pattern, FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(name.family.c_str()));
+    }
+    for (const std::string& standIn : standInsFor(name.family)) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn.c_str()));
+    }
+    FcPatternAddInteger(pattern, FC_WEIGHT, name.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, name.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // Outline fonts only: SDL2_ttf draws them at any size.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (chinese) {
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    }
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!sorted || sorted->nfont == 0) {
+        if (sorted) FcFontSetDestroy(sorted);
+        if (error) *error = "no font is installed";
+        return nullptr;
+    }
+    auto candidates = std::make_unique<Candidates>();
+    candidates->fonts = sorted;
+    const Candidates* kept = candidates.get();
+    candidates_[key] = std::move(candidates);
+    return kept;
+}
+
+bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std::string& text,
+                                          FontChoice* out, std::string* error) {
+    const FontName name = parseFontName(fontName);
+    const std::vector<FcChar32> chars = codePoints(text);
+    const bool chinese = std::any_of(chars.begin(), chars.end(), isHan);
+    const Candidates* candidates = candidatesFor(name, chinese, error);
+    if (!candidates) return false;
+
+    // The first font, in fontconfig's order of preference, that covers every
+    // character; when none does, the one that covers the most.
+    int best = -1;
+    std::size_t bestCovered = 0;
+    for (int i = 0; i < candidates->fonts->nfont; ++i) {
+        FcPattern* font = candidates->fonts->fonts[i];
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcCharSet* charset = nullptr;
+        std::size_t covered = 0;
+        if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch) {
+            for (FcChar32 c : chars) {
+                if (c < 0x20 || FcCharSetHasChar(charset, c)) ++covered;
+            }
+        }
+        if (best < 0 || covered > bestCovered) {
+            best = i;
+            bestCovered = covered;
+        }
+        if (covered == chars.size()) break;
+    }
+    if (best < 0) {
+        if (error) *error = "no usable font file is installed";
+        return false;
+    }
+    FcPattern* font = candidates->fonts->fonts[best];
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetString(font, FC_FILE, 0, &file);
+    FcPatternGetString(font, FC_FAMILY, 0, &family);
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    out->file = reinterpret_cast<const char*>(file);
+    out->family = family ? reinterpret_cast<const char*>(family) : "";
+    out->index = index;
+    out->bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out->italic = slant != FC_SLANT_ROMAN;
+    return true;
+}
+
+TTF_Font* FontconfigTextRasterizer::openFont(const FontChoice& choice, int pixels,
+                                             std::string* error) {
+    const auto key = std::make_tuple(choice.file, choice.index, pixels);
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    if (!ttfStarted_) {
+        if (error) *error = std::string("SDL2_ttf could not be started: ") + TTF_GetError();
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
+    if (!font) {
+        if (error) *error = "cannot open " + choice.file + ": " + TTF_GetError();
+        return nullptr;
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
+                                         std::string* error) {
+    if (!(request.sizeInPixels > 0.0f) || request.sizeInPixels > 2048.0f) {
+        if (error) *error = "font size out of range";
+        return false;
+    }
+    FontChoice choice;
+    if (!chooseFont(request.fontName, request.text, &choice, error)) return false;
+    const int pixels = std::max(1, static_cast<int>(std::lround(request.sizeInPixels)));
+    TTF_Font* font = openFont(choice, pixels, error);
+    if (!font) return false;
+    if (request.text.empty()) {
+        // No glyphs, but a line's height, as an empty label still has.
+        *out = Image();
+        return true;
+    }
+    // A style the chosen face lacks is drawn by SDL2_ttf.
+    const FontName wanted = parseFontName(request.fontName);
+    int style = TTF_STYLE_NORMAL;
+    if (wanted.bold && !choice.bold) style |= TTF_STYLE_BOLD;
+    if (wanted.italic && !choice.italic) style |= TTF_STYLE_ITALIC;
+    if (TTF_GetFontStyle(font) != style) TTF_SetFontStyle(font, style);
+    TTF_SetFontWrappedAlign(font,
+                            request.alignment == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                            : request.alignment == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                         : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(),
+                                                           SDL_Color{255, 255, 255, 255}, 0);
+    if (!rendered) {
+        if (error) *error = std::string("cannot draw text: ") + TTF_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (!rgba) {
+        if (error) *error = std::string("cannot convert text: ") + SDL_GetError();
+        return false;
+    }
+    Image image(rgba->w, rgba->h);
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    const auto* src = static_cast<const unsigned char*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image.pixel(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    *out = std::move(image);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/render/TextRasterizer.h"
+
+// The libraries' own handle types, kept out of this header.
+struct _TTF_Font;
+struct _FcConfig;
+
+namespace engine {
+
+// Labels' text through fontconfig and SDL2_ttf. A font name as the screens
+// give it ("Verdana-Bold", "TrebuchetMS", "Georgia-BoldItalic") is parsed
+// into a family and a style and matched to the best installed font that
+// covers every character of the text, so Chinese text gets a CJK font.
+// Families a Debian machine lacks are asked for together with open fonts
+// that stand in for them well.
+class FontconfigTextRasterizer : public TextRasterizer {
+public:
+    struct FontName {
+        std::string family;  // "Trebuchet MS"
+        bool bold = false;
+        bool italic = false;
+    };
+    struct FontChoice {
+        std::string file;
+        int index = 0;  // the face within a collection file
+        std::string family;
+        bool bold = false;
+        bool italic = false;
+    };
+
+    FontconfigTextRasterizer();
+    ~FontconfigTextRasterizer() override;
+    FontconfigTextRasterizer(const FontconfigTextRasterizer&) = delete;
+    FontconfigTextRasterizer& operator=(const FontconfigTextRasterizer&) = delete;
+
+    static FontName parseFontName(const std::string& fontName);
+    // Open families asked for along with one a Debian machine lacks.
+    static std::vector<std::string> standInsFor(const std::string& family);
+
+    // The font the text will be drawn with; false when no font is installed.
+    bool chooseFont(const std::string& fontName, const std::string& text, FontChoice* out,
+                    std::string* error);
+
+    bool rasterize(const TextRequest& request, Image* out, std::string* error) override;
+
+private:
+    struct Candidates;
+    const Candidates* candidatesFor(const FontName& name, bool chinese, std::string* error);
+    ::_TTF_Font* openFont(const FontChoice& choice, int pixels, std::string* error);
+
+    ::_FcConfig* config_ = nullptr;
+    bool ttfStarted_ = false;
+    std::map<std::tuple<std::string, bool, bool, bool>, std::unique_ptr<Candidates>> candidates_;
+    std::map<std::tuple<std::string, int, int>, ::_TTF_Font*> fonts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#include "engine/backends/sdl2/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/base/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+// A texture not drawn for this many frames goes from SDL's memory; it comes
+// back on its next use.
+constexpr unsigned long kStaleFrames = 600;
+
+SDL_Rect pixelRect(const Rect& world, const AffineTransform& toFrame) {
+    const Vec2 a = toFrame.apply(Vec2(world.getMinX(), world.getMaxY()));
+    const Vec2 b = toFrame.apply(Vec2(world.getMaxX(), world.getMinY()));
+    const int x0 = static_cast<int>(std::lround(std::min(a.x, b.x)));
+    const int y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    const int x1 = static_cast<int>(std::lround(std::max(a.x, b.x)));
+    const int y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer) : renderer_(windowRenderer) {}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height,
+                                                          std::string* error) {
+    std::unique_ptr<SdlRenderer> r(new SdlRenderer());
+    r->ownsRenderer_ = true;
+    if (!r->resizeSurface(width, height)) {
+        if (error) *error = std::string("cannot make an offscreen frame: ") + SDL_GetError();
+        return nullptr;
+    }
+    return r;
+}
+
+bool SdlRenderer::resizeSurface(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        SDL_SetError("frame of %dx%d pixels", width, height);
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    // Textures belong to the renderer that made them.
+    for (auto& e : textures_) SDL_DestroyTexture(e.second.texture);
+    textures_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = renderer;
+    surface_ = surface;
+    return true;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& e : textures_) SDL_DestroyTexture(e.second.texture);
+    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
+    Entry& e = textures_[texture.getId()];
+    e.lastFrame = frame_;
+    const Image& image = texture.getImage();
+    if (e.texture && e.version == texture.getVersion()) return e.texture;
+    if (e.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
+        if (w != image.width || h != image.height) {
+            SDL_DestroyTexture(e.texture);
+            e.texture = nullptr;
+        }
+    }
+    if (!e.texture) {
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      image.width, image.height);
+        if (!e.texture) {
+            Log::print("Warning: cannot upload a %dx%d texture: %s", image.width, image.height,
+                       SDL_GetError());
+            textures_.erase(texture.getId());
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(e.texture, nullptr, image.rgba.data(), image.width * 4);
+    e.version = texture.getVersion();
+    return e.texture;
+}
+
+void SdlRenderer::dropStaleTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastFrame > kStaleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::render(const DrawList& list, const RenderView& view, const Color4B& clear) {
+    ++frame_;
+    drawCalls_ = 0;
+    const Size& frameSize = view.getFrameSize();
+    const int fw = static_cast<int>(std::lround(frameSize.width));
+    const int fh = static_cast<int>(std::lround(frameSize.height));
+    if (surface_ && (surface_->w != fw || surface_->h != fh) && !resizeSurface(fw, fh)) {
+        Log::print("Warning: cannot resize the offscreen frame to %dx%d: %s", fw, fh,
+                   SDL_GetError());
+        return;
+    }
+    if (!renderer_) return;
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const AffineTransform toFrame = view.getDesignToFrameTransform();
+    // Nothing is drawn outside the design area: the borders stay clear.
+    const Rect& vp = view.getViewport();
+    const SDL_Rect viewport{static_cast<int>(std::lround(vp.origin.x)),
+                            static_cast<int>(std::lround(frameSize.height - vp.getMaxY())),
+                            static_cast<int>(std::lround(vp.size.width)),
+                            static_cast<int>(std::lround(vp.size.height))};
+
+    for (const DrawBatch& batch : list.batches()) {
+        if (batch.indices.empty()) continue;
+        SDL_Rect clip = viewport;
+        if (batch.clipped) {
+            const SDL_Rect c = pixelRect(batch.clip, toFrame);
+            if (!SDL_IntersectRect(&viewport, &c, &clip)) continue;
+        }
+        SDL_RenderSetClipRect(renderer_, &clip);
+
+        vertices_.resize(batch.vertices.size());
+        bool allOpaque = true;
+        for (std::size_t i = 0; i < batch.vertices.size(); ++i) {
+            const DrawVertex& v = batch.vertices[i];
+            const Vec2 p = toFrame.apply(v.position);
+            SDL_Vertex& out = vertices_[i];
+            out.position = SDL_FPoint{p.x, p.y};
+            out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+            out.tex_coord = SDL_FPoint{v.u, v.v};
+            allOpaque = allOpaque && v.color.a == 255;
+        }
+        SDL_Texture* texture = nullptr;
+        if (batch.texture) {
+            texture = textureFor(*batch.texture);
+            if (!texture) continue;
+            // An opaque picture drawn at full opacity is copied, not blended:
+            // the software renderer's fast path for full-screen backgrounds.
+            SDL_SetTextureBlendMode(texture, allOpaque && batch.texture->isOpaque()
+                                                 ? SDL_BLENDMODE_NONE
+                                                 : SDL_BLENDMODE_BLEND);
+        }
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+        ++drawCalls_;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+    dropStaleTextures();
+}
+
+bool SdlRenderer::readPixels(Image* out) const {
+    if (!renderer_) return false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        Image image(surface_->w, surface_->h);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const auto* src = static_cast<const unsigned char*>(surface_->pixels);
+        for (int y = 0; y < surface_->h; ++y) {
+            std::memcpy(image.pixel(0, y), src + static_cast<std::size_t>(y) * surface_->pitch,
+                        static_cast<std::size_t>(surface_->w) * 4);
+        }
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        *out = std::move(image);
+        return true;
+    }
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    Image image(w, h);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             w * 4) != 0) {
+        return false;
+    }
+    *out = std::move(image);
+    return true;
+}
+
+bool SdlRenderer::writePng(const std::string& path, std::string* error) const {
+    Image image;
+    if (!readPixels(&image)) {
+        if (error) *error = std::string("cannot read the frame: ") + SDL_GetError();
+        return false;
+    }
+    return SdlImageDecoder::writePng(image, path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct Image;
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// What a label asks to be drawn: UTF-8 text (lines split at '\n'), a font
+// name as the screens give it ("Verdana-Bold", "Georgia-Italic", ...) and
+// the size in frame pixels.
+struct TextRequest {
+    std::string text;
+    std::string fontName;
+    float sizeInPixels = 0.0f;
+    TextHAlignment alignment = TextHAlignment::Left;
+};
+
+// Turns text into pixels: white glyphs whose coverage is the alpha, so one
+// picture serves every text colour. The host hands one in; the engine has
+// no font code of its own.
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+    // False with a reason when no font can be used for the text.
+    virtual bool rasterize(const TextRequest& request, Image* out, std::string* error) = 0;
+
+    // The host's rasterizer for every label; nullptr until one is set.
+    static void setShared(std::unique_ptr<TextRasterizer> rasterizer);
+    static TextRasterizer* shared();
+};
+
+}  // namespace engine
