@@ -5,7 +5,7 @@
 
 #include "KpCCHelper/KpCCScrollViewPaging.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Rect.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
