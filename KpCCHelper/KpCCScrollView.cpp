@@ -6,7 +6,6 @@
 #include "KpCCHelper/KpCCScrollViewPaging.h"
 
 #include "engine/base/Assert.h"
-#include "engine/base/Rect.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 
@@ -107,33 +106,16 @@ bool KpCCScrollView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
     return ScrollView::onTouchBegan(touch, event);
 }
 
-void KpCCScrollView::onTouchMoved(engine::Touch* touch, engine::Event* /*event*/) {
-    if (!isVisible() || !isTracking(touch)) return;
-    updateTrackedTouch(touch);
+void KpCCScrollView::dragMoveAccepted() {
+    // Once the finger drags, the item it went down on can no longer be tapped.
+    pressedTag_ = 0;
+}
 
-    if (touches_.size() == 1 && dragging_) {
-        const engine::Rect frame = getViewRect();
-        const Vec2 newPoint = convertToNodeSpace(touches_[0].location);
-        Vec2 move = newPoint - touchPoint_;
-        if (!touchMoved_ && std::fabs(convertDistanceFromPointToInch(
-                                distanceAlongDirection(move))) < kDragStartInches)
-            return;
-        // Once the finger drags, the item it went down on can no longer be tapped.
-        pressedTag_ = 0;
-        if (!touchMoved_) move = Vec2();
-        touchPoint_ = newPoint;
-        touchMoved_ = true;
-        if (frame.containsPoint(convertToWorldSpace(newPoint))) {
-            move = restrictToDirection(move);
-            // Past the first or last page the content follows ever more slowly.
-            move.x = KpCCScrollViewPaging::dampedMove(curPageIndex_, pageCount_, pageSize_.width,
-                                                      getContentOffset().x, move.x);
-            scrollDistance_ = move;
-            setContentOffset(getContentOffset() + move);
-        }
-    } else if (touches_.size() == 2 && !dragging_) {
-        pinchZoom();
-    }
+Vec2 KpCCScrollView::filterDragMove(const Vec2& move) {
+    // Past the first or last page the content follows ever more slowly.
+    return Vec2(KpCCScrollViewPaging::dampedMove(curPageIndex_, pageCount_, pageSize_.width,
+                                                 getContentOffset().x, move.x),
+                move.y);
 }
 
 void KpCCScrollView::onTouchEnded(engine::Touch* touch, engine::Event* event) {

@@ -63,12 +63,18 @@ public:
     // Snaps to a page after a drag from the begin offset to the end offset.
     void adjustScrollView(const engine::Vec2& begin, const engine::Vec2& end);
 
+    // Touches are the base's drag and pinch, plus the page rules: the item
+    // under a touch is pressed, a drag past the outer pages is damped, and
+    // every gesture ends on a whole page.
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     // Scheduled once after a page change.
     virtual void onScrollEnd(float delay);
+
+protected:
+    void dragMoveAccepted() override;
+    engine::Vec2 filterDragMove(const engine::Vec2& move) override;
 
 private:
     KpCCScrollView() = default;

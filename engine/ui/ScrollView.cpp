@@ -301,11 +301,12 @@ void ScrollView::onTouchMoved(Touch* touch, Event* /*event*/) {
         if (!touchMoved_ && std::fabs(convertDistanceFromPointToInch(
                                 distanceAlongDirection(move))) < kDragStartInches)
             return;
+        dragMoveAccepted();
         if (!touchMoved_) move = Vec2();
         touchPoint_ = newPoint;
         touchMoved_ = true;
         if (frame.containsPoint(convertToWorldSpace(newPoint))) {
-            move = restrictToDirection(move);
+            move = filterDragMove(restrictToDirection(move));
             scrollDistance_ = move;
             setContentOffset(getContentOffset() + move);
         }

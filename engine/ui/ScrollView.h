@@ -129,6 +129,17 @@ public:
                uint8_t parentOpacity = 255) override;
 
 protected:
+    // Hooks into a drag, for views that add rules of their own: every move
+    // past the start threshold is announced, then filtered before the
+    // content follows it (the move is already along the direction).
+    virtual void dragMoveAccepted() {}
+    virtual Vec2 filterDragMove(const Vec2& move) { return move; }
+    // Brings the content back inside its bounds.
+    void relocateContainer(bool animated);
+    // Stops an animated move of the content, if one runs.
+    void stopAnimatedScroll();
+
+private:
     struct TrackedTouch {
         int id;
         Vec2 location;  // world space
@@ -138,28 +149,14 @@ protected:
     int trackedIndex(const Touch* touch) const;
     // Keeps the tracked copy of the touch's location up to date.
     void updateTrackedTouch(const Touch* touch);
-    const std::vector<TrackedTouch>& trackedTouches() const { return touches_; }
     // The drag distance the start threshold is measured on.
     float distanceAlongDirection(const Vec2& move) const;
     // The move with the part across the direction dropped.
     Vec2 restrictToDirection(const Vec2& move) const;
     // One step of a two-finger pinch from the tracked touches.
     void pinchZoom();
-    // Brings the content back inside its bounds.
-    void relocateContainer(bool animated);
-    // Stops an animated move of the content, if one runs.
-    void stopAnimatedScroll();
     void notifyDidScroll();
     bool hasVisibleParents() const;
-
-    std::vector<TrackedTouch> touches_;
-    bool dragging_ = false;
-    bool touchMoved_ = false;
-    Vec2 touchPoint_;
-    Vec2 scrollDistance_;
-    float touchLength_ = 0.0f;
-
-private:
     void forgetTouch(const Touch* touch, bool bounce);
     void performedAnimatedScroll();
     void stoppedAnimatedScroll();
@@ -172,6 +169,12 @@ private:
     float minScale_ = kDefaultMinScale;
     float maxScale_ = kDefaultMaxScale;
     bool listening_ = false;
+    std::vector<TrackedTouch> touches_;
+    bool dragging_ = false;
+    bool touchMoved_ = false;
+    Vec2 touchPoint_;
+    Vec2 scrollDistance_;
+    float touchLength_ = 0.0f;
 };
 
 }  // namespace engine
