@@ -5,8 +5,8 @@
 #include "KpCCUtility/KpCCAd.h"
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 AppCommon* AppCommon::getInstance() {
     static AppCommon* const instance = new AppCommon();

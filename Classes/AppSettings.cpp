@@ -2,9 +2,9 @@
 
 #include "KpCCUtility/KpCCUtility.h"
 
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonDocument.h"
-#include "engine/base/Log.h"
 
 // The ad unit identifiers and the feedback address are deployment settings,
 // given by the build (the VOCALINO_* cache variables of the top CMakeLists).

@@ -5,8 +5,10 @@
 #include <string>
 
 // The app's build settings, read once from "app_settings_json.txt" on first
-// use. The Java side may ask from its own thread, so the first getInstance
-// is safe from any thread; after it the object is only read.
+// use. The first getInstance edits the resource search paths, so it belongs
+// on the UI thread: the host makes it at launch, before the Java side can
+// ask from a thread of its own. After it the object is only read, and any
+// thread may call getInstance and getJson.
 class AppSettings {
 public:
     static AppSettings* getInstance();

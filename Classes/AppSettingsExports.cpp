@@ -2,8 +2,8 @@
 
 #include "Classes/AppSettings.h"
 
-#include "engine/java/JniEnvironment.h"
 #include "engine/base/Log.h"
+#include "engine/java/JniEnvironment.h"
 
 extern "C" _jstring* Java_kp_KpCCUtility_KpCCUtility_getUmengId(JNIEnv_* env, _jclass* /*cls*/) {
     engine::Log::print("Java_kp_KpCCUtility_KpCCUtility_getUmengId");

@@ -3,11 +3,11 @@
 #include "KpCCUtility/KpCCUtility.h"
 #include "KpUtility/KpUtility.h"
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
-#include "engine/time/NotificationCenter.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <cmath>
 #include <iterator>

@@ -3,11 +3,11 @@
 #include "KpCCUtility/KpCCResolution.h"
 #include "KpCCUtility/KpCCUtility.h"
 
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/director/Director.h"
 #include "engine/java/JavaBridge.h"
-#include "engine/base/Log.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/base/Value.h"
 
 #include <climits>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/java/JniTypes.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
+#include "engine/java/JniTypes.h"
 
 #include <string>
 

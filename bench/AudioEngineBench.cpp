@@ -1,9 +1,9 @@
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/director/HeadlessLoop.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/offline/WavRenderOutput.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/platform/FileUtils.h"
 
 #include <benchmark/benchmark.h>
 

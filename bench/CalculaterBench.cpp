@@ -3,11 +3,11 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioOutput.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/MemorySettingsBackend.h"
-#include "engine/time/NotificationCenter.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <benchmark/benchmark.h>
 

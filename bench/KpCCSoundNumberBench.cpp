@@ -1,8 +1,8 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,16 @@
 #include "desktop/HostSetup.h"
 
 #include "Classes/AppCommon.h"
+#include "Classes/AppSettings.h"
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCUtility.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
-#include "engine/platform/Application.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -99,6 +100,10 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
+    // Loaded here, on the UI thread at launch, before the Java side can ask
+    // for the analytics key from a thread of its own: the first load edits
+    // the search paths, which only the UI thread may do.
+    AppSettings::getInstance();
     // As at launch and when the main screen is created.
     AppCommon::getInstance()->appInit();
     KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());

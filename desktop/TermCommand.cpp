@@ -5,9 +5,9 @@
 #include "desktop/HostSetup.h"
 #include "desktop/RawTerminal.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/time/NotificationCenter.h"
-#include "engine/backends/sdl2/SdlAudioOutput.h"
 
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/time/FrameClock.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/base/Log.h"
-#include "engine/platform/MappedFile.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/audio/SoundDecoder.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MappedFile.h"
+#include "engine/time/FrameClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/java/JavaStaticMethod.h"
 
-#include "engine/java/JniEnvironment.h"
 #include "engine/base/Log.h"
+#include "engine/java/JniEnvironment.h"
 
 #include <jni.h>
 

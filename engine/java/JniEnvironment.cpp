@@ -1,8 +1,8 @@
 #include "engine/java/JniEnvironment.h"
 
-#include "engine/java/JavaBridge.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf16.h"
+#include "engine/java/JavaBridge.h"
 
 #include <jni.h>
 

@@ -3,8 +3,8 @@
 #include "Classes/AppSettings.h"
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -3,10 +3,10 @@
 #include "KpCCUtility/KpCCResourceString.h"
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/platform/Application.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
 

@@ -2,8 +2,8 @@
 
 #include "Classes/AppSettings.h"
 
-#include "engine/platform/FileUtils.h"
 #include "engine/base/LogCapture.h"
+#include "engine/platform/FileUtils.h"
 #include "java/JavaTestVm.h"
 #include "support/TempFolder.h"
 

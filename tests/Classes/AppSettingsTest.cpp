@@ -1,8 +1,8 @@
 #include "Classes/AppSettings.h"
 
+#include "engine/base/LogCapture.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonDocument.h"
-#include "engine/base/LogCapture.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

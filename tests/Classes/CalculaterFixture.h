@@ -5,12 +5,12 @@
 #include "KpUtility/KpUtility.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/base/LogCapture.h"
-#include "engine/platform/MemorySettingsBackend.h"
-#include "engine/time/NotificationCenter.h"
-#include "engine/platform/SettingsStore.h"
 #include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

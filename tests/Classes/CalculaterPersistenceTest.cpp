@@ -2,11 +2,11 @@
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "support/TempFolder.h"
 
+#include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/LogCapture.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
-#include "engine/base/LogCapture.h"
 #include "engine/platform/SettingsStore.h"
-#include "engine/backends/testing/RecordingAudio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "CalculaterFixture.h"
 
-#include "engine/platform/Application.h"
 #include "engine/base/LogCapture.h"
+#include "engine/platform/Application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 #include "KpUtility/KpUtility.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/director/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/director/HeadlessLoop.h"
-#include "engine/base/LogCapture.h"
-#include "engine/time/NotificationCenter.h"
 #include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/time/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

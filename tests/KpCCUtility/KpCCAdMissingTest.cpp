@@ -2,8 +2,8 @@
 
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/director/Director.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/Director.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

@@ -2,9 +2,9 @@
 
 #include "KpCCUtility/KpCCUtility.h"
 
+#include "engine/base/LogCapture.h"
 #include "engine/director/Director.h"
 #include "engine/java/JavaLocalRef.h"
-#include "engine/base/LogCapture.h"
 #include "engine/time/NotificationCenter.h"
 #include "java/JavaTestVm.h"
 

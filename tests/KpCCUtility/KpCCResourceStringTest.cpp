@@ -1,8 +1,8 @@
 #include "KpCCUtility/KpCCResourceString.h"
 
+#include "engine/base/LogCapture.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/base/LogCapture.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/java/JavaLocalRef.h"
 #include "engine/base/LogCapture.h"
+#include "engine/java/JavaLocalRef.h"
 #include "java/JavaTestVm.h"
 
 #include <gmock/gmock.h>

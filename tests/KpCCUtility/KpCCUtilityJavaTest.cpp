@@ -1,8 +1,8 @@
 #include "KpCCUtility/KpCCUtility.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/java/JavaLocalRef.h"
 #include "engine/base/LogCapture.h"
+#include "engine/java/JavaLocalRef.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
 #include "java/JavaTestVm.h"

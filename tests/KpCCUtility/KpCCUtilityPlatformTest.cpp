@@ -1,7 +1,7 @@
 #include "KpCCUtility/KpCCUtility.h"
 
-#include "engine/platform/Application.h"
 #include "engine/director/Director.h"
+#include "engine/platform/Application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/backends/offline/WavRenderOutput.h"
 
-#include "engine/base/Log.h"
 #include "engine/audio/Mixer.h"
+#include "engine/base/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 
-#include "engine/base/Log.h"
 #include "engine/audio/Mixer.h"
 #include "engine/backends/sdl2/SdlAudioLibrary.h"
+#include "engine/base/Log.h"
 
 #include <cstdint>
 #include <cstring>
