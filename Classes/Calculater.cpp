@@ -1,6 +1,7 @@
 #include "Classes/Calculater.h"
 
 #include "KpCCUtility/KpCCUtility.h"
+#include "KpUtility/KpDecimal.h"
 #include "KpUtility/KpUtility.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -575,32 +576,26 @@ bool Calculater::calcSuffixOperExpression(std::list<std::string> suffix, double&
             if (stack.size() < 2) {
                 return false;
             }
-            const double b = KpUtility::stringToDouble(stack.back(), 0);
+            const std::string b = stack.back();
             stack.pop_back();
-            const double a = KpUtility::stringToDouble(stack.back(), 0);
+            const std::string a = stack.back();
             stack.pop_back();
+            // Exact on the decimal texts, so no binary error shows in the
+            // result (10000000.1 - 10000000 is 0.1); every intermediate
+            // result is kept to 15 significant digits.
+            std::string text;
             double value = 0.0;
-            if (token == "+") {
-                value = a + b;
-            } else if (token == "-") {
-                value = a - b;
-            } else if (token == "*") {
-                value = a * b;
-            } else {
-                if (b == 0.0) {
-                    return false;
-                }
-                value = a / b;
+            if (!KpDecimal::calculate(a, token, b, text, value)) {
+                return false;  // division by zero
             }
             if (!std::isfinite(value)) {
-                // Beyond the double range: its text ("inf") would read back
-                // as 0 and the rest would go on with a wrong number. The
+                // Beyond the double range: its text would not read back as
+                // this number and the rest would go on with a wrong one. The
                 // value itself ends the evaluation, so it reports overflow.
                 result = value;
                 return true;
             }
-            // Every intermediate result is kept to 15 significant digits.
-            stack.push_back(KpUtility::doubleToString(value, 0));
+            stack.push_back(text);
         } else if (isValidNumberString(token)) {
             stack.push_back(token);
         }

@@ -10,7 +10,8 @@
 // memory register, the error state and the voice settings. The main screen
 // feeds it one key at a time through enter() and redraws from the display
 // getters when "CalculaterEventDisplayChanged" is posted. Numbers are kept as
-// decimal text and every computed value is rounded to 15 significant digits.
+// decimal text; every operation is exact on that text and its result is
+// rounded to 15 significant digits.
 // Everything runs on the UI thread.
 class Calculater {
 public:

@@ -300,7 +300,9 @@ bool KpCCSoundNumber::numberToFilenameArrayInEnglish(std::string text,
         names.push_back("en_number_1kk.wav");
         joinerSaid = false;
         if (rest == 0) return finish();
-    } else if (billions > 0 && !joinerSaid) {
+    } else if (billions > 0 && !joinerSaid && rest >= 1) {
+        // The joining word only before whole-number digits: "one billion
+        // point five", not "one billion and point five".
         names.push_back("en_operator_and.wav");
         joinerSaid = true;
     }
@@ -315,7 +317,7 @@ bool KpCCSoundNumber::numberToFilenameArrayInEnglish(std::string text,
         append(names, group);
         names.push_back("en_number_1k.wav");
         joinerSaid = false;
-    } else if ((billions > 0 || millions > 0) && !joinerSaid) {
+    } else if ((billions > 0 || millions > 0) && !joinerSaid && rest >= 1) {
         names.push_back("en_operator_and.wav");
         joinerSaid = true;
     }
@@ -412,7 +414,8 @@ bool KpCCSoundNumber::numberToFilenameArrayInChinese(std::string text,
         names.push_back("zh_number_10k.wav");
         joinerSaid = false;
         if (rest == 0) return finish();
-    } else if (yi > 0 && !joinerSaid) {
+    } else if (yi > 0 && !joinerSaid && rest >= 1) {
+        // The linking zero only before whole-number digits: 一亿点五, not 一亿零点五.
         names.push_back("zh_number_0.wav");
         joinerSaid = true;
     }

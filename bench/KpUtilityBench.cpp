@@ -1,3 +1,4 @@
+#include "KpUtility/KpDecimal.h"
 #include "KpUtility/KpUtility.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,16 @@ void BM_RoundTrip(benchmark::State& state, double value) {
     }
 }
 
+// One exact evaluation step: read both texts, operate, round, write.
+void BM_DecimalStep(benchmark::State& state, const char* a, const char* op, const char* b) {
+    const std::string x(a), o(op), y(b);
+    std::string text;
+    double value = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(KpDecimal::calculate(x, o, y, text, value));
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_StringToDouble, thousands, "1,234,567.5");
@@ -40,3 +51,9 @@ BENCHMARK_CAPTURE(BM_DoubleToString, third, 1.0 / 3.0);
 BENCHMARK_CAPTURE(BM_DoubleToString, exponent, 123456789012345678.0);
 
 BENCHMARK_CAPTURE(BM_RoundTrip, third, 1.0 / 3.0);
+
+BENCHMARK_CAPTURE(BM_DecimalStep, smallPlus, "6", "+", "42");
+BENCHMARK_CAPTURE(BM_DecimalStep, cancellation, "10000000.1", "-", "10000000");
+BENCHMARK_CAPTURE(BM_DecimalStep, thirdTimes, "0.333333333333333", "*", "1234567.89");
+BENCHMARK_CAPTURE(BM_DecimalStep, divide, "2", "/", "3");
+BENCHMARK_CAPTURE(BM_DecimalStep, exponent, "1.23456789012346e+17", "/", "9.87654321e-05");

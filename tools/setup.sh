@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Vocalino
 # needs. Safe to run again: it only calls apt-get when something is missing.
+#
+# Not listed, because the rendered files are committed: regenerating the
+# pictures (tools/pictures/render.py) needs librsvg2-bin, and redrawing the
+# word outlines they use (tools/pictures/make_glyphs.py) needs
+# python3-fonttools with fonts-dejavu-core and fonts-noto-cjk.
 set -euo pipefail
 
 packages=(
@@ -9,7 +14,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
   libpugixml-dev
-  rapidjson-dev libsqlite3-dev libssl-dev
+  rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   locales

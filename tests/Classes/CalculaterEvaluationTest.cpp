@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,42 @@ TEST_F(CalculaterSequenceTest, RunningResultsAndRepeatedEquals) {
         EXPECT_EQ(calc->getDisplay0(), c.display0) << c.keys;
         EXPECT_EQ(calc->getDisplay1(), c.display1) << c.keys;
     }
+}
+
+// Results are the decimal answers, also where binary doubles would show
+// their error after cancellation; the rounding to 15 digits happens once per
+// operation.
+TEST_F(CalculaterSequenceTest, DecimalResultsWithoutBinaryError) {
+    const SequenceCase cases[] = {
+        {"10000000.1 - 10000000 =", "0.1", "- 10,000,000"},
+        {"1234567.89 - 1234567 =", "0.89", "- 1,234,567"},
+        {"99999999.9 - 99999999 =", "0.9", "- 99,999,999"},
+        {"10000000.1 - 10000000 +", "0.1", "+"},
+        {"10000000.1 - 10000000 = * 3 =", "0.3", "\u00D7 3"},
+        {"5 + 10000000.1 - 10000000 - 5 =", "0.1", "- 5"},
+        {"0.1 + = =", "0.3", "+ 0.1"},
+        {"1 / 3 * 3 - 1 =", "-1e-15", "- 1"},
+    };
+    for (const SequenceCase& c : cases) {
+        calc->init();
+        press(c.keys);
+        EXPECT_EQ(calc->getDisplay0(), c.display0) << c.keys;
+        EXPECT_EQ(calc->getDisplay1(), c.display1) << c.keys;
+    }
+
+    // Typed X.d - X for random X of up to eight digits.
+    std::mt19937 rng(343);
+    for (int n = 0; n < 100; ++n) {
+        const std::string whole = std::to_string(1 + rng() % 99999999);
+        const std::string digit(1, static_cast<char>('1' + rng() % 9));
+        calc->init();
+        press(whole + "." + digit + " - " + whole + " =");
+        ASSERT_EQ(calc->getDisplay0(), "0." + digit) << whole << "." << digit;
+    }
+
+    double result = -99.0;
+    EXPECT_TRUE(calc->calcSuffixOperExpression(tokens("10000000.1 10000000 - 3 *"), result));
+    EXPECT_EQ(result, 0.3);
 }
 
 // A failed or out-of-range evaluation still speaks its key and posts the

@@ -245,20 +245,42 @@ TEST_F(KpCCSoundNumberReadingTest, UnreadableTextIsReadAsTheConvertedValue) {
                false);
 }
 
-// A whole part that ends on an empty units group after a scale word keeps
-// its joining word or linking zero right before the point.
-TEST_F(KpCCSoundNumberReadingTest, JoinerBeforeThePointWhenTheUnitsAreEmpty) {
-    checkTable({{"1000000.5",
-                 "en_number_1 · en_number_1kk · en_operator_and · en_number_point · "
-                 "en_number_5"},
+// After a scale word the joining word and the linking zero are said only
+// when whole-number digits follow; a fraction alone comes straight after the
+// scale word.
+TEST_F(KpCCSoundNumberReadingTest, NoJoinerBeforeThePointWhenTheUnitsAreEmpty) {
+    checkTable({{"1000000.5", "en_number_1 · en_number_1kk · en_number_point · en_number_5"},
+                {"-1000000.5",
+                 "en_number_neg · en_number_1 · en_number_1kk · en_number_point · en_number_5"},
                 {"3000000000.25",
-                 "en_number_3 · en_number_1kkk · en_operator_and · "
-                 "en_number_point · en_number_2 · en_number_5"},
+                 "en_number_3 · en_number_1kkk · en_number_point · en_number_2 · en_number_5"},
+                {"1001000000.5",
+                 "en_number_1 · en_number_1kkk · en_operator_and · en_number_1 · en_number_1kk · "
+                 "en_number_point · en_number_5"},
+                {"2005000000.75",
+                 "en_number_2 · en_number_1kkk · en_operator_and · en_number_5 · en_number_1kk · "
+                 "en_number_point · en_number_7 · en_number_5"},
+                // Whole-number digits after the scale word keep their joining word.
+                {"1000001.5",
+                 "en_number_1 · en_number_1kk · en_operator_and · en_number_1 · en_number_point · "
+                 "en_number_5"},
+                {"1000000000.5", "en_number_1 · en_number_1kkk · en_number_point · en_number_5"},
                 {"1000.5", "en_number_1 · en_number_1k · en_number_point · en_number_5"}},
                true);
-    checkTable({{"100000000.5",
-                 "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · "
+    checkTable({{"100000000.5", "zh_number_1 · zh_number_100kk · zh_number_point · zh_number_5"},
+                {"-300000000.25",
+                 "zh_number_neg · zh_number_3 · zh_number_100kk · zh_number_point · zh_number_2 · "
                  "zh_number_5"},
+                {"120000000000.5",
+                 "zh_number_1 · zh_number_1k · zh_number_2 · zh_number_100 · zh_number_100kk · "
+                 "zh_number_point · zh_number_5"},
+                // Whole-number digits after the scale word keep their linking zero.
+                {"100000001.5",
+                 "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_1 · zh_number_point · "
+                 "zh_number_5"},
+                {"100010000.5",
+                 "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_1 · zh_number_10k · "
+                 "zh_number_point · zh_number_5"},
                 {"10000.5", "zh_number_1 · zh_number_10k · zh_number_point · zh_number_5"}},
                false);
 }
@@ -416,8 +438,8 @@ bool decodeFraction(const std::vector<std::string>& words, size_t i, Heard& hear
 // groups of hundreds, tens and units under falling scale words, zero only
 // alone, and the joining word exactly where it belongs — after "hundred"
 // when a single digit follows, and after a scale word when the next group
-// said is not the one right below it or is below one hundred (before the
-// point too, when a group was skipped).
+// said is not the one right below it or is below one hundred; never right
+// before the point.
 bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::string& why) {
     std::vector<std::string> words;
     for (const auto& n : names) {
@@ -492,7 +514,7 @@ bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::str
         }
         if (previousScale != 0 && scale >= previousScale) return fail("scale words not falling");
         const bool joinWanted =
-            previousScale != 0 && (scale * 1000 < previousScale || (value > 0 && value < 100));
+            previousScale != 0 && value > 0 && (scale * 1000 < previousScale || value < 100);
         if (joined != joinWanted) {
             return fail(joined ? "joining word not wanted" : "joining word missing");
         }
@@ -508,8 +530,7 @@ bool decodeEnglish(const std::vector<std::string>& names, Heard& heard, std::str
 // sections closed by ten thousand and hundred million, and the linking zero
 // exactly where it belongs — once between two digits said when places were
 // skipped between them, unless the skipped places only end a section and the
-// next section starts at its thousands; and before the point when nothing is
-// said after the hundred millions.
+// next section starts at its thousands; never right before the point.
 bool decodeChinese(const std::vector<std::string>& names, Heard& heard, std::string& why) {
     std::vector<std::string> words;
     for (const auto& n : names) {
@@ -601,11 +622,7 @@ bool decodeChinese(const std::vector<std::string>& names, Heard& heard, std::str
             return false;
         }
     }
-    const bool zeroWantedBeforePoint = at(0) == "point" && said.back().place >= 8;
-    if (zeroPending != zeroWantedBeforePoint) {
-        return fail(zeroPending ? "linking zero not wanted at the end"
-                                : "linking zero missing before the point");
-    }
+    if (zeroPending) return fail("linking zero not wanted at the end");
     return decodeFraction(words, i, heard, why);
 }
 
@@ -706,7 +723,8 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
         "en_number_1 · en_number_1kkk · en_number_1 · en_number_100 · en_number_1k",
         "en_number_1 · en_number_1kkk · en_operator_and · en_number_5 · en_number_1k · en_number_1",
         "en_number_1 · en_number_1k · en_operator_and · en_number_point · en_number_5",
-        "en_number_1 · en_number_1kk · en_number_point · en_number_5",
+        "en_number_1 · en_number_1kk · en_operator_and · en_number_point · en_number_5",
+        "en_number_1 · en_number_1kkk · en_operator_and · en_number_point · en_number_5",
     };
     for (const auto& bad : badEnglish) EXPECT_FALSE(decodeEnglish(clips(bad), heard, why)) << bad;
     const std::vector<std::string> badChinese = {
@@ -724,7 +742,7 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
         "zh_number_1 · zh_number_10k · zh_number_5",
         "zh_number_1 · zh_number_100kk · zh_number_5 · zh_number_10 · zh_number_10k",
         "zh_number_2 · zh_number_100 · zh_number_10k · zh_number_0 · zh_number_1 · zh_number_1k",
-        "zh_number_1 · zh_number_100kk · zh_number_point · zh_number_5",
+        "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · zh_number_5",
         "zh_number_1 · zh_number_10k · zh_number_0 · zh_number_point · zh_number_5",
     };
     for (const auto& bad : badChinese) EXPECT_FALSE(decodeChinese(clips(bad), heard, why)) << bad;
@@ -745,7 +763,7 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
          "en_operator_and · en_number_1",
          {false, 1000005001, ""}},
         {true,
-         "en_number_1 · en_number_1kk · en_operator_and · en_number_point · en_number_5",
+         "en_number_1 · en_number_1kk · en_number_point · en_number_5",
          {false, 1000000, "5"}},
         {false,
          "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_5 · zh_number_10 · "
@@ -755,7 +773,7 @@ TEST_F(KpCCSoundNumberReadingTest, DecodersRejectMalformedReadings) {
          "zh_number_2 · zh_number_1k · zh_number_10k · zh_number_0 · zh_number_1 · zh_number_100",
          {false, 20000100, ""}},
         {false,
-         "zh_number_1 · zh_number_100kk · zh_number_0 · zh_number_point · zh_number_5",
+         "zh_number_1 · zh_number_100kk · zh_number_point · zh_number_5",
          {false, 100000000, "5"}},
     };
     for (const auto& g : good) {
