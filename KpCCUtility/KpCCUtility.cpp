@@ -10,6 +10,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -470,4 +472,9 @@ std::string KpCCUtility::getAppNameInStore() {
     std::string name = getBundleDisplayName();
     if (isIos()) name = KpCCResourceString::shared()->getUserLocString("appFullName");
     return name;
+}
+
+void KpCCUtility::clearUnusedCache() {
+    engine::SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
+    engine::TextureCache::getInstance().removeUnusedTextures();
 }

@@ -117,4 +117,7 @@ public:
     // The stored level as it is, 5 when none is stored.
     static int getVolumeLevel();
     static std::string getAppNameInStore();
+    // Drops the cached sprite frames no node uses, then the cached textures
+    // no node uses (frames first: a dropped frame may free its texture).
+    static void clearUnusedCache();
 };

@@ -7,6 +7,7 @@
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
@@ -193,12 +194,17 @@ void Director::reset() {
     NodeContext::current().needsRedraw = true;
     renderer_ = nullptr;
     clearColor_ = Color4B(0, 0, 0, 255);
-    contentScaleFactor_ = 1.0f;
+    setContentScaleFactor(1.0f);
     drawList_.clear();
     statsDrawer_ = nullptr;
     statsText_.clear();
     statsWindow_ = 0.0;
     statsFrames_ = 0;
+}
+
+void Director::setContentScaleFactor(float factor) {
+    contentScaleFactor_ = factor;
+    TextureCache::getInstance().setContentScaleFactor(factor);
 }
 
 }  // namespace engine

@@ -102,7 +102,8 @@ public:
     Size getVisibleSize() const;
 
     // Pixels of a picture per design point.
-    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    // Pictures are sized in points at this factor from now on.
+    void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     // Back to the state of a fresh process (tests).

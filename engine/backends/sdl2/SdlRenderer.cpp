@@ -29,9 +29,42 @@ SDL_Rect pixelRect(const Rect& world, const AffineTransform& toFrame) {
     return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Whether the triangle samples its texture turned a quarter: u follows y
+// and v follows x, as a rotated sprite-sheet frame does.
+bool samplesTurned(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const float x1 = b.position.x - a.position.x, y1 = b.position.y - a.position.y;
+    const float x2 = c.position.x - a.position.x, y2 = c.position.y - a.position.y;
+    const float det = x1 * y2 - x2 * y1;
+    if (std::fabs(det) < 1e-9f) return false;
+    const float u1 = b.tex_coord.x - a.tex_coord.x, u2 = c.tex_coord.x - a.tex_coord.x;
+    const float v1 = b.tex_coord.y - a.tex_coord.y, v2 = c.tex_coord.y - a.tex_coord.y;
+    const float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
+    const float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
+    const float eps = 1e-7f;
+    return std::fabs(dudx) < eps && std::fabs(dvdy) < eps && std::fabs(dudy) > eps &&
+           std::fabs(dvdx) > eps;
+}
+
+SDL_Vertex centroid(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    SDL_Vertex m;
+    m.position = SDL_FPoint{(a.position.x + b.position.x + c.position.x) / 3,
+                            (a.position.y + b.position.y + c.position.y) / 3};
+    m.tex_coord = SDL_FPoint{(a.tex_coord.x + b.tex_coord.x + c.tex_coord.x) / 3,
+                             (a.tex_coord.y + b.tex_coord.y + c.tex_coord.y) / 3};
+    m.color = SDL_Color{static_cast<Uint8>((a.color.r + b.color.r + c.color.r) / 3),
+                        static_cast<Uint8>((a.color.g + b.color.g + c.color.g) / 3),
+                        static_cast<Uint8>((a.color.b + b.color.b + c.color.b) / 3),
+                        static_cast<Uint8>((a.color.a + b.color.a + c.color.a) / 3)};
+    return m;
+}
+
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer) : renderer_(windowRenderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* windowRenderer) : renderer_(windowRenderer) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height,
                                                           std::string* error) {
@@ -64,6 +97,7 @@ bool SdlRenderer::resizeSurface(int width, int height) {
     if (surface_) SDL_FreeSurface(surface_);
     renderer_ = renderer;
     surface_ = surface;
+    software_ = true;
     return true;
 }
 
@@ -100,6 +134,31 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     SDL_UpdateTexture(e.texture, nullptr, image.rgba.data(), image.width * 4);
     e.version = texture.getVersion();
     return e.texture;
+}
+
+// SDL's software renderer copies two triangles that make an upright
+// rectangle as one rectangle, and then loses a quarter turn of the texture.
+// A turned triangle is drawn as three around its centre, which it cannot
+// take for a rectangle.
+const std::vector<int>& SdlRenderer::splitTurnedTriangles(const std::vector<int>& indices) {
+    bool any = false;
+    for (std::size_t i = 0; i + 2 < indices.size() && !any; i += 3) {
+        any = samplesTurned(vertices_[indices[i]], vertices_[indices[i + 1]],
+                            vertices_[indices[i + 2]]);
+    }
+    if (!any) return indices;
+    split_.clear();
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (!samplesTurned(vertices_[a], vertices_[b], vertices_[c])) {
+            split_.insert(split_.end(), {a, b, c});
+            continue;
+        }
+        const int m = static_cast<int>(vertices_.size());
+        vertices_.push_back(centroid(vertices_[a], vertices_[b], vertices_[c]));
+        split_.insert(split_.end(), {a, b, m, b, c, m, c, a, m});
+    }
+    return split_;
 }
 
 void SdlRenderer::dropStaleTextures() {
@@ -169,8 +228,10 @@ void SdlRenderer::render(const DrawList& list, const RenderView& view, const Col
                                                  ? SDL_BLENDMODE_NONE
                                                  : SDL_BLENDMODE_BLEND);
         }
+        const std::vector<int>* indices = &batch.indices;
+        if (texture && software_) indices = &splitTurnedTriangles(batch.indices);
         SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                           batch.indices.data(), static_cast<int>(batch.indices.size()));
+                           indices->data(), static_cast<int>(indices->size()));
         ++drawCalls_;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -46,10 +46,12 @@ private:
     bool resizeSurface(int width, int height);
     SDL_Texture* textureFor(const class Texture2D& texture);
     void dropStaleTextures();
+    const std::vector<int>& splitTurnedTriangles(const std::vector<int>& indices);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen only
     bool ownsRenderer_ = false;
+    bool software_ = false;
 
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -60,6 +62,7 @@ private:
     unsigned long frame_ = 0;
     int drawCalls_ = 0;
     std::vector<SDL_Vertex> vertices_;
+    std::vector<int> split_;
 };
 
 }  // namespace engine

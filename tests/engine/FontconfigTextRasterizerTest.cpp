@@ -1,0 +1,117 @@
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+
+#include "engine/render/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::FontconfigTextRasterizer;
+
+TEST(FontconfigTextRasterizerTest, FontNamesSplitIntoFamilyAndStyle) {
+    struct Case {
+        const char* name;
+        const char* family;
+        bool bold;
+        bool italic;
+    } cases[] = {
+        {"Verdana-Bold", "Verdana", true, false},
+        {"TrebuchetMS", "Trebuchet MS", false, false},
+        {"Georgia-Italic", "Georgia", false, true},
+        {"Georgia-BoldItalic", "Georgia", true, true},
+        {"Verdana", "Verdana", false, false},
+        {"Trebuchet MS", "Trebuchet MS", false, false},
+        {"TimesNewRomanPSMT", "Times New Roman", false, false},
+        {"Arial-BoldMT", "Arial", true, false},
+        {"Helvetica-Oblique", "Helvetica", false, true},
+        // A dash that starts no style belongs to the family.
+        {"Noto-Sans", "Noto-Sans", false, false},
+        {"", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto n = FontconfigTextRasterizer::parseFontName(c.name);
+        EXPECT_EQ(n.family, c.family);
+        EXPECT_EQ(n.bold, c.bold);
+        EXPECT_EQ(n.italic, c.italic);
+    }
+}
+
+// The set-up installs DejaVu, Open Sans and Noto CJK: the stand-ins
+// must be what a Debian machine without the named families chooses.
+TEST(FontconfigTextRasterizerTest, LatinAndChineseTextGetFontsThatCoverThem) {
+    FontconfigTextRasterizer fonts;
+    struct Case {
+        const char* fontName;
+        const char* text;
+        const char* family;  // a part of the chosen family's name
+        bool bold;
+        bool italic;
+    } cases[] = {
+        {"Verdana-Bold", "123,456.78", "DejaVu Sans", true, false},
+        {"Verdana", "ERROR", "DejaVu Sans", false, false},
+        {"TrebuchetMS", "Settings", "Open Sans", false, false},
+        {"Georgia-Italic", "About", "DejaVu Serif", false, true},
+        {"Georgia-BoldItalic", "Credits", "DejaVu Serif", true, true},
+        {"Verdana", "设置", "CJK", false, false},
+        {"Georgia-Italic", "关于 Vocalino", "CJK", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fontName) + " " + c.text);
+        FontconfigTextRasterizer::FontChoice choice;
+        std::string error;
+        ASSERT_TRUE(fonts.chooseFont(c.fontName, c.text, &choice, &error)) << error;
+        EXPECT_NE(choice.family.find(c.family), std::string::npos) << choice.family;
+        if (std::string(c.family) != "CJK") {
+            EXPECT_EQ(choice.bold, c.bold) << choice.file;
+            EXPECT_EQ(choice.italic, c.italic) << choice.file;
+        }
+    }
+}
+
+TEST(FontconfigTextRasterizerTest, TextIsWhiteCoverageSizedByPixels) {
+    FontconfigTextRasterizer fonts;
+    engine::TextRequest request;
+    request.text = "8";
+    request.fontName = "Verdana";
+    request.sizeInPixels = 20;
+    engine::Image small, large;
+    std::string error;
+    ASSERT_TRUE(fonts.rasterize(request, &small, &error)) << error;
+    request.sizeInPixels = 40;
+    ASSERT_TRUE(fonts.rasterize(request, &large, &error)) << error;
+    EXPECT_NEAR(large.height, 2 * small.height, 2);
+    int covered = 0;
+    for (int y = 0; y < small.height; ++y) {
+        for (int x = 0; x < small.width; ++x) {
+            const uint8_t* p = small.pixel(x, y);
+            if (p[3] > 0) {
+                ++covered;
+                EXPECT_EQ(p[0], 255);
+            }
+        }
+    }
+    EXPECT_GT(covered, 10);
+
+    // Two lines are one picture, taller than one line.
+    request.text = "8\n8";
+    request.sizeInPixels = 20;
+    engine::Image twoLines;
+    ASSERT_TRUE(fonts.rasterize(request, &twoLines, &error)) << error;
+    EXPECT_GT(twoLines.height, small.height * 3 / 2);
+
+    // Chinese text is drawn, not boxes of missing glyphs: more ink than a
+    // single replacement box would give.
+    request.text = "计算器";
+    engine::Image chinese;
+    ASSERT_TRUE(fonts.rasterize(request, &chinese, &error)) << error;
+    EXPECT_GT(chinese.width, 2 * small.width);
+
+    request.sizeInPixels = 0;
+    EXPECT_FALSE(fonts.rasterize(request, &chinese, &error));
+    EXPECT_EQ(error, "font size out of range");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "engine/backends/sdl2/SdlRenderer.h"
+
+#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Texture2D.h"
+#include "support/TempFolder.h"
+#include "support/engine/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+using engine::Color4B;
+using engine::DrawList;
+using engine::DrawVertex;
+using engine::Image;
+using engine::Rect;
+using engine::RenderView;
+using engine::SdlRenderer;
+using engine::Size;
+using engine::Vec2;
+using namespace testsupport;
+
+void quad(DrawList& list, const engine::Texture2D* texture, const Rect& r, Color4B color) {
+    DrawVertex v[4];
+    const Vec2 corners[4] = {Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()),
+                             Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY())};
+    const float u[4] = {0, 1, 0, 1};
+    const float vv[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = corners[i];
+        v[i].u = u[i];
+        v[i].v = vv[i];
+        v[i].color = color;
+    }
+    list.addQuad(texture, v);
+}
+
+const Color4B kClearColor(0, 0, 0, 255);
+
+class SdlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = SdlRenderer::createOffscreen(64, 48, &error);
+        ASSERT_TRUE(renderer) << error;
+    }
+    Image frame() {
+        Image image;
+        EXPECT_TRUE(renderer->readPixels(&image));
+        return image;
+    }
+
+    std::string error;
+    std::unique_ptr<SdlRenderer> renderer;
+    RenderView view{"", Size(64, 48)};
+    DrawList list;
+};
+
+TEST_F(SdlRendererTest, SolidTrianglesLandInDesignPointsFromTheBottomLeft) {
+    quad(list, nullptr, Rect(0, 0, 10, 10), Color4B(255, 0, 0, 255));
+    renderer->render(list, view, kClearColor);
+    const Image image = frame();
+    ASSERT_EQ(image.width, 64);
+    ASSERT_EQ(image.height, 48);
+    EXPECT_EQ(pixelAt(image, 5, 43), kRed);    // 5 up from the bottom row
+    EXPECT_EQ(pixelAt(image, 5, 30), kBlack);  // above it
+    EXPECT_EQ(pixelAt(image, 15, 43), kBlack);
+    EXPECT_EQ(renderer->getDrawCallCount(), 1);
+}
+
+TEST_F(SdlRendererTest, TexturesKeepTheirOrientationAndBlendByAlpha) {
+    // Top half red, bottom half blue, as a picture file stores it.
+    Image picture = solidImage(8, 8, kBlue);
+    fillRect(picture, 0, 0, 8, 4, kRed);
+    auto texture = engine::Texture2D::create(picture);
+    quad(list, texture.get(), Rect(10, 10, 8, 8), Color4B(255, 255, 255, 255));
+    // Half-transparent white over the left half of the frame.
+    quad(list, nullptr, Rect(0, 0, 32, 48), Color4B(255, 255, 255, 128));
+    renderer->render(list, view, kClearColor);
+    const Image image = frame();
+    // Frame rows counted from the top: the quad covers rows 30..37.
+    EXPECT_EQ(pixelAt(image, 40, 10).r, 0);
+    const Rgba top = pixelAt(image, 14, 31);
+    const Rgba bottom = pixelAt(image, 14, 36);
+    EXPECT_EQ(top.r, 255) << describe(top);
+    EXPECT_NEAR(top.g, 128, 2) << describe(top);
+    EXPECT_NEAR(bottom.r, 128, 2) << describe(bottom);
+    EXPECT_EQ(bottom.b, 255) << describe(bottom);
+    const Rgba veiled = pixelAt(image, 5, 5);
+    EXPECT_NEAR(veiled.r, 128, 2) << describe(veiled);
+}
+
+TEST_F(SdlRendererTest, ClipRectanglesNestAndCutTriangles) {
+    list.pushClip(Rect(0, 0, 20, 48));
+    list.pushClip(Rect(10, 0, 40, 48));  // within the first: 10..20
+    quad(list, nullptr, Rect(0, 0, 64, 48), Color4B(0, 255, 0, 255));
+    list.popClip();
+    list.popClip();
+    renderer->render(list, view, kClearColor);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 5, 20), kBlack);
+    EXPECT_EQ(pixelAt(image, 15, 20), kGreen);
+    EXPECT_EQ(pixelAt(image, 25, 20), kBlack);
+}
+
+TEST_F(SdlRendererTest, ShowAllPlacesTheDesignAreaBetweenBorders) {
+    // 32x32 points in a 64x48 frame: 1.5 pixels per point, 8-pixel borders.
+    ASSERT_TRUE(view.setDesignResolutionSize(32, 32, engine::ResolutionPolicy::ShowAll));
+    // Drawn past the design area on every side: the borders stay clear.
+    quad(list, nullptr, Rect(-10, -10, 52, 52), Color4B(255, 0, 0, 255));
+    quad(list, nullptr, Rect(0, 0, 4, 4), Color4B(0, 0, 255, 255));
+    renderer->render(list, view, kClearColor);
+    const Image image = frame();
+    EXPECT_EQ(pixelAt(image, 4, 24), kBlack);
+    EXPECT_EQ(pixelAt(image, 60, 24), kBlack);
+    EXPECT_EQ(pixelAt(image, 32, 24), kRed);
+    // The design's bottom-left 4x4 points are 6x6 pixels from (8, 42).
+    EXPECT_EQ(pixelAt(image, 9, 46), kBlue);
+    EXPECT_EQ(pixelAt(image, 13, 43), kBlue);
+    EXPECT_EQ(pixelAt(image, 15, 40), kRed);
+    // And a touch there maps back to the same design point.
+    const Vec2 p = view.convertFramePointToDesign(view.convertDesignPointToFrame(Vec2(3, 29)));
+    EXPECT_NEAR(p.x, 3, 1e-4);
+    EXPECT_NEAR(p.y, 29, 1e-4);
+}
+
+TEST_F(SdlRendererTest, ChangedPixelsAndFrameSizeAreFollowed) {
+    auto texture = engine::Texture2D::create(solidImage(4, 4, kRed));
+    quad(list, texture.get(), Rect(0, 0, 4, 4), Color4B(255, 255, 255, 255));
+    renderer->render(list, view, kClearColor);
+    EXPECT_EQ(pixelAt(frame(), 1, 46), kRed);
+    // New pixels of another size, as a label's new text brings.
+    texture->setImage(solidImage(2, 2, kGreen));
+    renderer->render(list, view, kClearColor);
+    EXPECT_EQ(pixelAt(frame(), 1, 46), kGreen);
+    EXPECT_EQ(renderer->getTextureCount(), 1u);
+
+    view.setFrameSize(Size(20, 10));
+    renderer->render(list, view, kClearColor);
+    const Image small = frame();
+    EXPECT_EQ(small.width, 20);
+    EXPECT_EQ(small.height, 10);
+    EXPECT_EQ(pixelAt(small, 1, 8), kGreen);
+}
+
+TEST_F(SdlRendererTest, WritesTheFrameAsPng) {
+    quad(list, nullptr, Rect(0, 0, 32, 48), Color4B(0, 0, 255, 255));
+    renderer->render(list, view, kClearColor);
+    TempFolder dir;
+    const std::string path = dir.path() + "/frame.png";
+    ASSERT_TRUE(renderer->writePng(path, &error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image back;
+    engine::SdlImageDecoder decoder;
+    ASSERT_TRUE(decoder.decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               &back, &error))
+        << error;
+    EXPECT_EQ(back.rgba, frame().rgba);
+
+    EXPECT_FALSE(renderer->writePng(dir.path() + "/no/such/folder/frame.png", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+TEST(SdlRendererOffscreenTest, RefusesAnEmptyFrame) {
+    std::string error;
+    EXPECT_FALSE(SdlRenderer::createOffscreen(0, 10, &error));
+    EXPECT_NE(error.find("0x10"), std::string::npos) << error;
+}
+
+}  // namespace
