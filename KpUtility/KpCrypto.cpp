@@ -134,6 +134,7 @@ int KpCrypto::decodeBase64(const char* text, unsigned char* out, int outLength) 
     const std::string bytes = decode(text, std::strlen(text));
     std::memset(out, 0, static_cast<size_t>(outLength));
     const size_t copied = std::min(bytes.size(), static_cast<size_t>(outLength) - 1);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): zeroed above, room kept for the end
     std::memcpy(out, bytes.data(), copied);
     return static_cast<int>(copied);
 }
@@ -161,6 +162,7 @@ int KpCrypto::bin2hex(const unsigned char* bytes, int length, char* out, int out
         const std::string text = hex(bytes, std::min(count, room / 2 + 1));
         const size_t written = std::min(text.size(), room);
         std::memset(out, 0, std::min(2 * count + 1, static_cast<size_t>(outLength)));
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result): zeroed above, room kept
         std::memcpy(out, text.data(), written);
     }
     return static_cast<int>(2 * count + 1);

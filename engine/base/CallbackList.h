@@ -23,6 +23,7 @@ public:
     Id add(Entry entry) {
         slots_.push_back(std::make_unique<Slot>(Slot{++lastId_, false, std::move(entry)}));
         ++live_;
+        ++version_;
         return lastId_;
     }
 
@@ -122,6 +123,25 @@ public:
         return n;
     }
 
+    // Keeps removed entries in place while it lives, as a run does: for an
+    // owner that walks its entries in an order of its own.
+    class Hold {
+    public:
+        explicit Hold(CallbackList& list) : list_(list) { ++list_.running_; }
+        ~Hold() {
+            --list_.running_;
+            list_.compact();
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        CallbackList& list_;
+    };
+
+    // Moves on with every add and remove.
+    unsigned long version() const { return version_; }
+
     std::size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
     bool isRunning() const { return running_ > 0; }
@@ -135,6 +155,7 @@ private:
     void markRemoved(Slot& slot) {
         slot.removed = true;
         --live_;
+        ++version_;
         dirty_ = true;
     }
     void compact() {
@@ -154,6 +175,7 @@ private:
     int running_ = 0;
     bool dirty_ = false;
     Id lastId_ = 0;
+    unsigned long version_ = 0;
 };
 
 }  // namespace engine

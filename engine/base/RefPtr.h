@@ -29,7 +29,8 @@ public:
     }
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& o) {
+    // Copy and swap: assigning to itself copies first, so it keeps the object.
+    RefPtr& operator=(const RefPtr& o) {  // NOLINT(bugprone-unhandled-self-assignment)
         RefPtr tmp(o);
         swap(tmp);
         return *this;

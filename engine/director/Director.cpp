@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AffineTransform.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NodeContext.h"
@@ -27,6 +28,8 @@ Director::Director() : renderView_(std::make_unique<RenderView>()) {
 Scheduler& Director::getScheduler() { return NodeContext::scheduler(); }
 
 ActionManager& Director::getActionManager() { return ActionManager::getInstance(); }
+
+EventDispatcher& Director::getEventDispatcher() { return EventDispatcher::getInstance(); }
 
 double Director::getTotalTime() const { return FrameClock::shared().now(); }
 
@@ -180,6 +183,7 @@ void Director::reset() {
         old->cleanup();
     }
     ActionManager::getInstance().reset();
+    EventDispatcher::getInstance().reset();
     // Drops pending cross-thread functions too: they belong to the old run.
     getScheduler().reset();
     FrameClock::shared().reset();

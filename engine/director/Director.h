@@ -16,6 +16,7 @@
 namespace engine {
 
 class ActionManager;
+class EventDispatcher;
 class Node;
 class Renderer;
 class Scene;
@@ -31,6 +32,7 @@ public:
 
     Scheduler& getScheduler();
     ActionManager& getActionManager();
+    EventDispatcher& getEventDispatcher();
 
     // --- scenes ---
     // The first scene: it joins at once (onEnter), so input reaches it

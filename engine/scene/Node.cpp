@@ -78,6 +78,7 @@ void Node::setRotation(float degrees) {
 void Node::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
+    NodeContext::treeChanged();
     if (running_) markDirty();
 }
 
@@ -127,6 +128,7 @@ void Node::addChild(Node* child, int localZOrder) {
     }
     insertChild(child, localZOrder);
     child->parent_ = this;
+    NodeContext::treeChanged();
     if (running_) {
         child->onEnter();
         markDirty();
@@ -170,6 +172,7 @@ void Node::setLocalZOrder(int z) {
                            [this](const RefPtr<Node>& c) { return c.get() == this; });
     if (it != siblings.end()) siblings.erase(it);
     parent->insertChild(this, z);
+    NodeContext::treeChanged();
     if (running_) markDirty();
 }
 
@@ -207,6 +210,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        NodeContext::treeChanged();
     }
     if (running_) markDirty();
 }
@@ -226,6 +230,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             child->parent_ = nullptr;
         }
     }
+    NodeContext::treeChanged();
     if (running_ && !children.empty()) markDirty();
 }
 
@@ -241,6 +246,7 @@ void Node::cleanup() {
 
 void Node::onEnter() {
     running_ = true;
+    NodeContext::treeChanged();
     const auto children = children_;
     for (const auto& child : children) {
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -253,6 +259,7 @@ void Node::onExit() {
         if (child->parent_ == this && child->running_) child->onExit();
     }
     running_ = false;
+    NodeContext::treeChanged();
 }
 
 // --- transforms ---

@@ -32,6 +32,11 @@ public:
 // the scene graph never reaches up to the loop's class.
 struct NodeContext {
     bool needsRedraw = true;
+    // Moves on whenever the drawing order or the set of shown nodes may have
+    // changed (a child added or removed, a new z, visibility, a node joining
+    // or leaving the running scene): what sorts by drawing order keeps its
+    // sort until it moves.
+    unsigned long treeVersion = 0;
     // The view the frame loop draws into; it owns the design size. Set by the
     // loop, which always has one.
     const RenderView* renderView = nullptr;
@@ -40,6 +45,7 @@ struct NodeContext {
     static Scheduler& scheduler();
     // Something visible changed: the next frame draws.
     static void markDirty() { current().needsRedraw = true; }
+    static void treeChanged() { ++current().treeVersion; }
     // The window in design points (640x960 before a view is attached).
     static Size winSize();
 

@@ -229,6 +229,8 @@ TEST(KpUtilityStringToDouble, AgreesWithAClassicStreamOnRandomTexts) {
         double expected = 0.0;
         in >> expected;
         const double got = KpUtility::stringToDouble(text, 0);
+        // Bit for bit: the very double the stream reads, not one close to it.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
             << "\"" << text << "\": " << got << " vs the stream's " << expected;
     }

@@ -118,13 +118,13 @@ TEST(MappedFile, TheMappingIsReleasedExactlyOnceWhenItsLastOwnerGoes) {
         const unsigned char* data = first.getData();
 
         MappedFile moved(std::move(first));
-        EXPECT_FALSE(first.isOpen());
+        EXPECT_FALSE(first.isOpen());  // NOLINT(bugprone-use-after-move): the moved-from state
         EXPECT_EQ(moved.getData(), data);
         EXPECT_EQ(moved.getSize(), 5000u);
 
         MappedFile assigned;
         assigned = std::move(moved);
-        EXPECT_FALSE(moved.isOpen());
+        EXPECT_FALSE(moved.isOpen());  // NOLINT(bugprone-use-after-move): the moved-from state
         EXPECT_EQ(assigned.getData(), data);
         EXPECT_EQ(assigned.getData()[4999], 'c');
         EXPECT_TRUE(isMappedInProcess(path));

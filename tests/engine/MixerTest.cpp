@@ -235,7 +235,7 @@ TEST(Mixer, UnitStepVoicesGiveTheExactSamples) {
     const size_t mixed = 2600;  // more than two internal chunks
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto samples = noise(static_cast<size_t>(c.frames * c.channels), 7u + c.frames);
+        const auto samples = noise(static_cast<size_t>(c.frames) * c.channels, 7u + c.frames);
         Mixer m(44100);
         m.setVolume(c.volume);
         m.play(1, makeBuffer(samples, c.channels), c.loop, 1.0f, c.pan, c.gain);

@@ -80,7 +80,7 @@ TEST(SoundBuffer, AMappedViewReadsTheSamplesWhereTheyLie) {
     EXPECT_TRUE(moved.isMapped());
     EXPECT_EQ(static_cast<const void*>(moved.getData()), static_cast<const void*>(start + 44));
     EXPECT_EQ(moved.getSamples(), samples);
-    EXPECT_TRUE(b.isEmpty());
+    EXPECT_TRUE(b.isEmpty());  // NOLINT(bugprone-use-after-move): the moved-from state
     EXPECT_FALSE(b.isMapped());
 
     // Loading owned samples lets the mapping go.
@@ -98,7 +98,7 @@ TEST(SoundBuffer, OwnedSamplesSurviveAMove) {
     EXPECT_EQ(moved.getData(), data);
     EXPECT_EQ(moved.getSamples(), (std::vector<int16_t>{4, 5, 6}));
     EXPECT_FALSE(moved.isMapped());
-    EXPECT_TRUE(b.isEmpty());
+    EXPECT_TRUE(b.isEmpty());  // NOLINT(bugprone-use-after-move): the moved-from state
     EXPECT_EQ(b.getSampleCount(), 0u);
 }
 
@@ -127,7 +127,7 @@ TEST(SoundBuffer, AMappedViewMustLieWhollyInsideTheFileInWholeAlignedFrames) {
         ASSERT_TRUE(b.loadFromSamples({5, 6}, 1, 44100));
         EXPECT_FALSE(b.viewMapped(mapped(folder, fileWith(10, {1, 2, 3, 4})), c.offset, c.count,
                                   c.channels, c.rate));
-        EXPECT_TRUE(b.isEmpty());
+        EXPECT_TRUE(b.isEmpty());  // NOLINT(bugprone-use-after-move): the moved-from state
         EXPECT_FALSE(b.isMapped());
         EXPECT_EQ(b.getData(), nullptr);
     }

@@ -366,7 +366,7 @@ protected:
             EXPECT_FALSE(out->isStreaming());
             EXPECT_FALSE(std::filesystem::exists(path + ".part"));
         }
-        const auto bytes = readFile(path);
+        auto bytes = readFile(path);
         EXPECT_EQ(bytes.size(), 44 + out->getFrameCount() * 4);
         return bytes;
     }

@@ -296,7 +296,8 @@ bool WavRenderOutput::finishStream(const std::string& path) {
     streamFd_ = -1;
     const std::string temp = streamPath_ + ".part";
     int error = 0;
-    if (::close(fd) != 0) {
+    // Two steps that fail the same way; the second only runs if the first held.
+    if (::close(fd) != 0) {  // NOLINT(bugprone-branch-clone)
         error = errno;
     } else if (std::rename(temp.c_str(), streamPath_.c_str()) != 0) {
         error = errno;
