@@ -8,7 +8,7 @@
 #include "engine/actions/MoveTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerTouch.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderView.h"
