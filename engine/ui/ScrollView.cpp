@@ -334,6 +334,14 @@ void ScrollView::forgetTouch(const Touch* touch, bool bounce) {
     if (bounce && endsDrag) relocateContainer(true);
 }
 
+void ScrollView::onExit() {
+    touches_.clear();
+    dragging_ = false;
+    touchMoved_ = false;
+    touchLength_ = 0;
+    Layer::onExit();
+}
+
 float ScrollView::convertDistanceFromPointToInch(float points) {
     if (displayPixelsPerInch > 0) {
         // Points become frame pixels at the render view's scale.

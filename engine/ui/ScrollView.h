@@ -125,6 +125,9 @@ public:
     static void setDisplayPixelsPerInch(float pixelsPerInch);
     static float getDisplayPixelsPerInch();
 
+    // Off the scene no touch can end here: the gesture is forgotten.
+    void onExit() override;
+
     void visit(DrawList& list, const AffineTransform& parentToWorld,
                uint8_t parentOpacity = 255) override;
 

@@ -280,12 +280,24 @@ TEST_F(ScrollViewTest, ContentIsClippedToTheView) {
     EXPECT_FALSE(open.batches()[0].clipped);
 }
 
-TEST_F(ScrollViewTest, TouchEndedWhileHiddenStillReleasesTheTouch) {
+TEST_F(ScrollViewTest, GestureCutShortByHidingOrLeavingTheSceneBlocksNoLaterOne) {
     down(1, 100, 50);
     moveTo(1, 80, 50);
     view_->setVisible(false);
     up(1, 80, 50);
     view_->setVisible(true);
+    down(1, 100, 50);
+    EXPECT_EQ(view_->getTrackedTouchCount(), 1u);
+    up(1, 100, 50);
+
+    // Taken off the scene mid-drag, the end goes nowhere.
+    down(1, 100, 50);
+    moveTo(1, 80, 50);
+    ASSERT_TRUE(view_->isTouchMoved());
+    view_->removeFromParentAndCleanup(false);
+    up(1, 80, 50);
+    scene_->addChild(view_.get());
+    EXPECT_FALSE(view_->isDragging());
     down(1, 100, 50);
     EXPECT_EQ(view_->getTrackedTouchCount(), 1u);
     up(1, 100, 50);
