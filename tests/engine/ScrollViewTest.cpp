@@ -169,6 +169,16 @@ TEST_F(ScrollViewTest, DragFollowsTheDirectionAfterTheStartThreshold) {
     }
 }
 
+TEST_F(ScrollViewTest, DragStartsAtExactlySevenOneHundredSixtiethsOfAnInch) {
+    view_->setDirection(ScrollView::Direction::Horizontal);
+    down(1, 150, 50);
+    moveTo(1, 143.01f, 50);
+    EXPECT_FALSE(view_->isTouchMoved());
+    moveTo(1, 143, 50);
+    EXPECT_TRUE(view_->isTouchMoved());
+    up(1, 143, 50);
+}
+
 TEST_F(ScrollViewTest, DragStartThresholdUsesTheDisplayDensity) {
     EXPECT_FLOAT_EQ(ScrollView::convertDistanceFromPointToInch(160), 1.0f);
     // 320 frame pixels per inch at 2 pixels per point: 160 points per inch again.
