@@ -15,8 +15,8 @@ struct KpCCScrollViewPage {
     std::vector<int> tags;
 };
 
-// What a KpCCScrollView asks of and tells its owner. It is also the view's
-// plain scroll delegate type, so one object can hear both.
+// What a KpCCScrollView asks of and tells its owner. It is a plain scroll
+// delegate too: handed to setDelegate as well, it hears every scroll step.
 class KpCCScrollViewDelegate : public engine::ScrollViewDelegate {
 public:
     // Supplies the content of a page that is coming near: a node (the view
