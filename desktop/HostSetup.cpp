@@ -5,6 +5,8 @@
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCUtility.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -13,6 +15,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
 
 #include <sys/stat.h>
 
@@ -70,6 +74,10 @@ const char* HostSetup::voiceName(int language) {
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
     // The host chooses how sound files are read; the engine core knows none.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+    // Pictures and text the same way; the text rasterizer starts on its first text.
+    engine::TextureCache::getInstance().setImageDecoder(
+        std::make_unique<engine::SdlImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     if (!options.resources.empty()) {

@@ -20,8 +20,11 @@ for target in "$dir"/fuzz/*Fuzz; do
   corpus="$dir/corpus/$name"
   artifacts="$dir/artifacts/$name/"
   mkdir -p "$corpus" "$artifacts"
+  # Seeds kept in the tree, read but never written.
+  seeds=()
+  [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
   echo "== $name (${seconds}s)"
-  "$target" "$corpus" -max_total_time="$seconds" -runs=20000000 -timeout=10 \
+  "$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs=20000000 -timeout=10 \
     -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$artifacts" -print_final_stats=1
 done
 echo "fuzz: no reports"

@@ -9,6 +9,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
@@ -101,7 +102,10 @@ const DrawList& Director::drawScene() {
     // next frame.
     NodeContext::current().needsRedraw = false;
     if (runningScene_) runningScene_->visit(drawList_, AffineTransform::identity(), 255);
-    if (displayStats_ && statsDrawer_) statsDrawer_(drawList_, statsText_, getVisibleOrigin());
+    if (displayStats_ && statsLabel_) {
+        // Above everything, in window points: it belongs to no scene.
+        statsLabel_->visit(drawList_, AffineTransform::identity(), 255);
+    }
     if (renderer_) renderer_->render(drawList_, *renderView_, clearColor_);
     ++drawnFrames_;
     return drawList_;
@@ -121,6 +125,8 @@ void Director::setDisplayStats(bool on) {
     statsWindow_ = 0.0;
     statsFrames_ = 0;
     statsText_.clear();
+    statsLabel_.reset();
+    statsLabelFailed_ = false;
     NodeContext::markDirty();
 }
 
@@ -133,6 +139,18 @@ void Director::updateStats(double dt) {
     std::snprintf(text, sizeof text, "%.1f fps  %zu draws", fps, drawList_.batches().size());
     if (statsText_ != text) {
         statsText_ = text;
+        if (!statsLabel_ && !statsLabelFailed_) {
+            // Tried once per switch-on: without a rasterizer there is only the text.
+            statsLabel_ = Label::createWithSystemFont(statsText_, "Verdana", 12);
+            statsLabelFailed_ = !statsLabel_;
+            if (statsLabel_) statsLabel_->setAnchorPoint(Vec2(0, 0));
+        } else if (statsLabel_) {
+            statsLabel_->setString(statsText_);
+        }
+        if (statsLabel_) {
+            const Vec2 origin = getVisibleOrigin();
+            statsLabel_->setPosition(origin.x + 4, origin.y + 4);
+        }
         NodeContext::markDirty();
     }
     statsWindow_ = 0.0;
@@ -200,7 +218,8 @@ void Director::reset() {
     clearColor_ = Color4B(0, 0, 0, 255);
     setContentScaleFactor(1.0f);
     drawList_.clear();
-    statsDrawer_ = nullptr;
+    statsLabel_.reset();
+    statsLabelFailed_ = false;
     statsText_.clear();
     statsWindow_ = 0.0;
     statsFrames_ = 0;

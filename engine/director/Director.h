@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +15,7 @@
 namespace engine {
 
 class ActionManager;
+class Label;
 class EventDispatcher;
 class Node;
 class Renderer;
@@ -72,13 +72,10 @@ public:
     void setDisplayStats(bool on);
     bool isDisplayStats() const { return displayStats_; }
     // The overlay's text, e.g. "60.0 fps  3 draws"; frames per second over
-    // the last half second of frame time, draws of the last frame drawn.
+    // the last half second of frame time, draw batches of the last frame
+    // drawn. Drawn as a small label at the visible origin, above the scene,
+    // when the host has a text rasterizer.
     const std::string& getStatsText() const { return statsText_; }
-    // Draws the overlay text at the window's bottom-left corner; the host
-    // sets it once it has a way to draw text (nothing is drawn without it).
-    using StatsDrawer =
-        std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
-    void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
     // Stopped: mainLoop does nothing until startAnimation.
     void stopAnimation() { animating_ = false; }
@@ -129,7 +126,8 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     DrawList drawList_;
-    StatsDrawer statsDrawer_;
+    RefPtr<Label> statsLabel_;
+    bool statsLabelFailed_ = false;
     std::string statsText_;
     double statsWindow_ = 0.0;
     unsigned long statsFrames_ = 0;

@@ -7,7 +7,9 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/LogCapture.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,21 +237,55 @@ TEST_F(DirectorTest, TheRenderViewAlwaysExistsAndGivesTheWindow) {
     EXPECT_EQ(logs.lines().size(), 1u);
 }
 
-TEST_F(DirectorTest, StatsOverlayIsOffByDefaultAndShowsRateAndDraws) {
+// Draws every text as a block of 6 by 10 pixels per character, and notes
+// what it was asked for.
+class BlockRasterizer : public engine::TextRasterizer {
+public:
+    explicit BlockRasterizer(std::vector<std::string>* asked) : asked_(asked) {}
+    bool rasterize(const engine::TextRequest& request, engine::Image* out, std::string*) override {
+        asked_->push_back(request.text);
+        *out = engine::Image(6 * static_cast<int>(request.text.size()), 10);
+        return true;
+    }
+
+private:
+    std::vector<std::string>* asked_;
+};
+
+TEST_F(DirectorTest, StatsOverlayIsOffByDefaultAndShowsRateAndDrawsAboveTheScene) {
+    std::vector<std::string> asked;
+    engine::TextRasterizer::setShared(std::make_unique<BlockRasterizer>(&asked));
     EXPECT_FALSE(director.isDisplayStats());
-    std::vector<std::string> shown;
-    director.setStatsDrawer(
-        [&](engine::DrawList&, const std::string& text, const Vec2&) { shown.push_back(text); });
     director.runWithScene(makeScene("main"));
     director.mainLoop(1.0 / 60);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(director.drawScene().triangleCount(), 0u) << "the scene's node draws nothing";
 
     director.setDisplayStats(true);
     for (int i = 0; i < 60; ++i) director.mainLoop(1.0 / 60);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(director.getStatsText(), "60.0 fps  0 draws");
+    // The overlay is one of the draws it counts.
+    EXPECT_EQ(director.getStatsText(), "60.0 fps  1 draws");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), director.getStatsText());
     // The text changes twice a second at most: an idle screen stays idle.
-    EXPECT_LE(shown.size(), 4u);
+    EXPECT_LE(asked.size(), 3u);
+    EXPECT_LE(director.getDrawnFrames(), 5u);
+    const engine::DrawList& list = director.drawScene();
+    EXPECT_EQ(list.triangleCount(), 2u) << "one quad of text";
+    // At the window's bottom-left corner, a few points in.
+    const auto& corner = list.batches().back().vertices.front().position;
+    EXPECT_NEAR(corner.x, 4, 1e-3);
+    EXPECT_NEAR(corner.y, 4, 1e-3);
+
+    director.setDisplayStats(false);
+    EXPECT_EQ(director.drawScene().triangleCount(), 0u);
+    engine::TextRasterizer::setShared(nullptr);
+
+    // Without a rasterizer there is the text and no overlay.
+    director.setDisplayStats(true);
+    for (int i = 0; i < 60; ++i) director.mainLoop(1.0 / 60);
+    EXPECT_FALSE(director.getStatsText().empty());
+    EXPECT_EQ(director.drawScene().triangleCount(), 0u);
 }
 
 TEST_F(DirectorTest, FrameIntervalRefusesWhatCannotPaceALoop) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -112,6 +113,22 @@ TEST(FontconfigTextRasterizerTest, TextIsWhiteCoverageSizedByPixels) {
     request.sizeInPixels = 0;
     EXPECT_FALSE(fonts.rasterize(request, &chinese, &error));
     EXPECT_EQ(error, "font size out of range");
+}
+
+TEST(FontconfigTextRasterizerTest, ARasterizerOutlivesOneMadeBeforeIt) {
+    // The host may replace its rasterizer: the old one going must not stop
+    // the font library under the new one.
+    auto first = std::make_unique<FontconfigTextRasterizer>();
+    FontconfigTextRasterizer second;
+    first.reset();
+    engine::TextRequest request;
+    request.text = "7";
+    request.fontName = "Verdana";
+    request.sizeInPixels = 12;
+    engine::Image image;
+    std::string error;
+    EXPECT_TRUE(second.rasterize(request, &image, &error)) << error;
+    EXPECT_FALSE(image.isEmpty());
 }
 
 }  // namespace

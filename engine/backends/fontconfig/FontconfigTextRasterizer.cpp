@@ -64,9 +64,16 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-FontconfigTextRasterizer::FontconfigTextRasterizer() {
+FontconfigTextRasterizer::FontconfigTextRasterizer() = default;
+
+// Started on the first text, so a program that never draws any pays nothing
+// for reading the font configuration.
+void FontconfigTextRasterizer::start() {
+    if (started_) return;
+    started_ = true;
     config_ = FcInitLoadConfigAndFonts();
-    if (TTF_WasInit() || TTF_Init() == 0) ttfStarted_ = true;
+    // Counted by SDL2_ttf: each rasterizer holds its own start.
+    ttfStarted_ = TTF_Init() == 0;
 }
 
 FontconfigTextRasterizer::~FontconfigTextRasterizer() {
@@ -137,6 +144,7 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     const auto key = std::make_tuple(lower(name.family), name.bold, name.italic, chinese);
     auto found = candidates_.find(key);
     if (found != candidates_.end()) return found->second.get();
+    start();
     if (!config_) {
         if (error) *error = "fontconfig could not be started";
         return nullptr;
@@ -228,6 +236,7 @@ TTF_Font* FontconfigTextRasterizer::openFont(const FontChoice& choice, int pixel
     const auto key = std::make_tuple(choice.file, choice.index, pixels);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
+    start();
     if (!ttfStarted_) {
         if (error) *error = std::string("SDL2_ttf could not be started: ") + TTF_GetError();
         return nullptr;

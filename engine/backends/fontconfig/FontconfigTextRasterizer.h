@@ -52,10 +52,12 @@ public:
 
 private:
     struct Candidates;
+    void start();
     const Candidates* candidatesFor(const FontName& name, bool chinese, std::string* error);
     ::_TTF_Font* openFont(const FontChoice& choice, int pixels, std::string* error);
 
     ::_FcConfig* config_ = nullptr;
+    bool started_ = false;
     bool ttfStarted_ = false;
     std::map<std::tuple<std::string, bool, bool, bool>, std::unique_ptr<Candidates>> candidates_;
     std::map<std::tuple<std::string, int, int>, ::_TTF_Font*> fonts_;
