@@ -26,7 +26,9 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFile(
     std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
     frames.reserve(frameCount);
     for (unsigned int i = 0; i < frameCount; ++i) {
-        const std::string name = prefix + std::to_string(start + i) + suffix;
+        std::string name = prefix;
+        name += std::to_string(start + i);
+        name += suffix;
         const std::string path =
             language.empty() ? name : KpCCResourceString::shared()->getLocResource(name, language);
         engine::RefPtr<engine::Texture2D> texture =
@@ -83,8 +85,12 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFrame(
     frames.reserve(frameCount);
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
     for (unsigned int i = 0; i < frameCount; ++i) {
-        std::string name = prefix + std::to_string(start + i);
-        if (!language.empty()) name += "-" + language;
+        std::string name = prefix;
+        name += std::to_string(start + i);
+        if (!language.empty()) {
+            name += '-';
+            name += language;
+        }
         name += suffix;
         // A missing frame only makes the animation shorter.
         engine::RefPtr<engine::SpriteFrame> frame = cache.getSpriteFrameByName(name);

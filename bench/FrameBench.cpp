@@ -71,7 +71,8 @@ struct MainScreenLike {
         auto key = textures.addImage(keyPicture(140, 100, 80, 120, 200), "key");
         auto symbol = textures.addImage(keyPicture(48, 48, 255, 255, 255), "symbol");
         for (int i = 0; i < 24; ++i) {
-            const float x = 40 + (i % 4) * 80, y = 30 + (i / 4) * 55;
+            const int column = i % 4, row = i / 4;
+            const float x = 40.0f + 80.0f * column, y = 30.0f + 55.0f * row;
             auto k = engine::Sprite::createWithTexture(key);
             k->setPosition(x, y);
             scene->addChild(k);

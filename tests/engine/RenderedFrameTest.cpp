@@ -31,7 +31,6 @@ using engine::Vec2;
 using namespace testsupport;
 
 const Rgba kGrey{40, 40, 40, 255};
-const Rgba kYellow{255, 255, 0, 255};
 
 class RenderedFrameTest : public ::testing::Test {
 protected:
@@ -92,6 +91,10 @@ TEST_F(RenderedFrameTest, FrameMatchesItsReferencePicture) {
     engine::HeadlessLoop loop(director);
     loop.stepFrame();
 
+    // Text is drawn at the frame's 2 pixels per point, not scaled up.
+    ASSERT_TRUE(label->getTexture());
+    EXPECT_FLOAT_EQ(label->getTexture()->getContentScale(), 2.0f);
+    EXPECT_EQ(label->getTexture()->getPixelsHigh(), 2 * label->getContentSize().height);
     const Rect box = label->getBoundingBox();
     EXPECT_GT(box.size.width, 0);
     EXPECT_GT(box.size.height, 0);

@@ -280,8 +280,18 @@ TEST_F(SpriteDrawingTest, LabelDrawsItsTextInsideItsBox) {
     EXPECT_GT(yellow, 20);
     EXPECT_EQ(outside, 0);
 
+    // Drawn text is kept: the same text or a new colour draws nothing again.
+    const uint64_t version = label->getTexture()->getVersion();
+    label->setString("H");
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    label->setColor(Color3B(200, 200, 200));
+    EXPECT_EQ(label->getTexture()->getVersion(), version);
+    label->setTextColor(Color4B(255, 255, 0, 255));
+    label->setColor(Color3B(255, 255, 255));
+
     // New text keeps colour and place; the box follows the text.
     label->setString("HHH");
+    EXPECT_NE(label->getTexture()->getVersion(), version);
     EXPECT_GT(label->getContentSize().width, 2 * size.width);
     EXPECT_EQ(label->getPosition(), Vec2(2, 2));
     EXPECT_EQ(label->getTextColor(), Color4B(255, 255, 0, 255));

@@ -64,24 +64,55 @@ std::string lower(std::string s) {
 
 }  // namespace
 
+struct FontconfigTextRasterizer::Libraries {
+    FcConfig* config = nullptr;
+    bool ttfStarted = false;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+
+    Libraries() {
+        config = FcInitLoadConfigAndFonts();
+        // Counted by SDL2_ttf: each rasterizer holds its own start.
+        ttfStarted = TTF_Init() == 0;
+    }
+    ~Libraries() {
+        for (auto& f : fonts) TTF_CloseFont(f.second);
+        if (ttfStarted) TTF_Quit();
+        if (config) FcConfigDestroy(config);
+    }
+    Libraries(const Libraries&) = delete;
+    Libraries& operator=(const Libraries&) = delete;
+
+    TTF_Font* open(const FontChoice& choice, int pixels, std::string* error) {
+        const auto key = std::make_tuple(choice.file, choice.index, pixels);
+        auto found = fonts.find(key);
+        if (found != fonts.end()) return found->second;
+        if (!ttfStarted) {
+            if (error) *error = std::string("SDL2_ttf could not be started: ") + TTF_GetError();
+            return nullptr;
+        }
+        TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
+        if (!font) {
+            if (error) *error = "cannot open " + choice.file + ": " + TTF_GetError();
+            return nullptr;
+        }
+        fonts[key] = font;
+        return font;
+    }
+};
+
 FontconfigTextRasterizer::FontconfigTextRasterizer() = default;
+
+FontconfigTextRasterizer::~FontconfigTextRasterizer() {
+    // The sorted font lists before the configuration they came from.
+    candidates_.clear();
+    libraries_.reset();
+}
 
 // Started on the first text, so a program that never draws any pays nothing
 // for reading the font configuration.
-void FontconfigTextRasterizer::start() {
-    if (started_) return;
-    started_ = true;
-    config_ = FcInitLoadConfigAndFonts();
-    // Counted by SDL2_ttf: each rasterizer holds its own start.
-    ttfStarted_ = TTF_Init() == 0;
-}
-
-FontconfigTextRasterizer::~FontconfigTextRasterizer() {
-    for (auto& f : fonts_) TTF_CloseFont(f.second);
-    fonts_.clear();
-    candidates_.clear();
-    if (ttfStarted_) TTF_Quit();
-    if (config_) FcConfigDestroy(config_);
+FontconfigTextRasterizer::Libraries& FontconfigTextRasterizer::libraries() {
+    if (!libraries_) libraries_ = std::make_unique<Libraries>();
+    return *libraries_;
 }
 
 FontconfigTextRasterizer::FontName FontconfigTextRasterizer::parseFontName(
@@ -144,8 +175,8 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     const auto key = std::make_tuple(lower(name.family), name.bold, name.italic, chinese);
     auto found = candidates_.find(key);
     if (found != candidates_.end()) return found->second.get();
-    start();
-    if (!config_) {
+    FcConfig* config = libraries().config;
+    if (!config) {
         if (error) *error = "fontconfig could not be started";
         return nullptr;
     }
@@ -164,10 +195,10 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     if (chinese) {
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
     }
-    FcConfigSubstitute(config_, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(config_, pattern, FcFalse, nullptr, &result);
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
     if (!sorted || sorted->nfont == 0) {
         if (sorted) FcFontSetDestroy(sorted);
@@ -231,25 +262,6 @@ bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std
     return true;
 }
 
-TTF_Font* FontconfigTextRasterizer::openFont(const FontChoice& choice, int pixels,
-                                             std::string* error) {
-    const auto key = std::make_tuple(choice.file, choice.index, pixels);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
-    start();
-    if (!ttfStarted_) {
-        if (error) *error = std::string("SDL2_ttf could not be started: ") + TTF_GetError();
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
-    if (!font) {
-        if (error) *error = "cannot open " + choice.file + ": " + TTF_GetError();
-        return nullptr;
-    }
-    fonts_[key] = font;
-    return font;
-}
-
 bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
                                          std::string* error) {
     if (!(request.sizeInPixels > 0.0f) || request.sizeInPixels > 2048.0f) {
@@ -259,7 +271,7 @@ bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
     FontChoice choice;
     if (!chooseFont(request.fontName, request.text, &choice, error)) return false;
     const int pixels = std::max(1, static_cast<int>(std::lround(request.sizeInPixels)));
-    TTF_Font* font = openFont(choice, pixels, error);
+    TTF_Font* font = libraries().open(choice, pixels, error);
     if (!font) return false;
     if (request.text.empty()) {
         // No glyphs, but a line's height, as an empty label still has.

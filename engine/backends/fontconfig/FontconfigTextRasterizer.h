@@ -8,10 +8,6 @@
 
 #include "engine/render/TextRasterizer.h"
 
-// The libraries' own handle types, kept out of this header.
-struct _TTF_Font;
-struct _FcConfig;
-
 namespace engine {
 
 // Labels' text through fontconfig and SDL2_ttf. A font name as the screens
@@ -52,15 +48,14 @@ public:
 
 private:
     struct Candidates;
-    void start();
+    // Fontconfig's configuration and the fonts SDL2_ttf has open.
+    struct Libraries;
+    Libraries& libraries();
     const Candidates* candidatesFor(const FontName& name, bool chinese, std::string* error);
-    ::_TTF_Font* openFont(const FontChoice& choice, int pixels, std::string* error);
 
-    ::_FcConfig* config_ = nullptr;
-    bool started_ = false;
-    bool ttfStarted_ = false;
+    std::unique_ptr<Libraries> libraries_;
+    // Declared after the libraries, so it goes first.
     std::map<std::tuple<std::string, bool, bool, bool>, std::unique_ptr<Candidates>> candidates_;
-    std::map<std::tuple<std::string, int, int>, ::_TTF_Font*> fonts_;
 };
 
 }  // namespace engine

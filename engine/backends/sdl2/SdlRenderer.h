@@ -19,7 +19,10 @@ struct Image;
 // so a frame without a display is drawn by the same code as the window.
 class SdlRenderer : public Renderer {
 public:
-    // Draws on the window's renderer, which the caller keeps alive longer.
+    // Draws on the window's renderer, which the caller keeps alive longer,
+    // and presents each frame. The render view's frame size should be the
+    // renderer's output size in pixels (SDL_GetRendererOutputSize), so text
+    // is drawn at the pixels the screen has.
     explicit SdlRenderer(SDL_Renderer* windowRenderer);
     // A software renderer over a surface of the given pixels; null with a
     // reason when SDL cannot make one. The surface follows the render
