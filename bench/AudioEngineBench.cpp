@@ -71,7 +71,9 @@ void BM_PlayAndStopEffectOnDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayAndStopEffectOnDevice);
 
-// Start-up's share of the engine: reading and decoding every voice clip.
+// Start-up's share of the engine: reading and decoding every voice clip,
+// read into memory (as long-running programs do) or mapped (arg 1, as the
+// one-shot render does).
 void BM_PreloadAllVoiceClips(benchmark::State& state) {
     useAppSearchPaths();
     const std::vector<std::string> clips = voiceClips();
@@ -79,13 +81,14 @@ void BM_PreloadAllVoiceClips(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         audio.reset();
+        audio.setMappedFiles(state.range(0) != 0);
         state.ResumeTiming();
         for (const auto& clip : clips) benchmark::DoNotOptimize(audio.preloadEffect(clip));
     }
     state.counters["clips"] = static_cast<double>(clips.size());
     audio.reset();
 }
-BENCHMARK(BM_PreloadAllVoiceClips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreloadAllVoiceClips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Offline rendering of a twelve-digit reading, as `vocalino speak --wav`
 // does it: the clips one after the other on virtual time, mixed into a WAV
@@ -100,6 +103,7 @@ void BM_RenderPhraseToWav(benchmark::State& state) {
         "en_number_12.wav",   "en_number_point.wav", "en_number_5.wav"};
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     audio.reset();
+    audio.setMappedFiles(true);  // as `speak --wav` loads them
     for (const auto& clip : phrase) {
         if (!audio.preloadEffect(clip)) {
             state.SkipWithError((clip + " not found").c_str());

@@ -72,7 +72,7 @@ struct MainScreenLike {
         auto symbol = textures.addImage(keyPicture(48, 48, 255, 255, 255), "symbol");
         for (int i = 0; i < 24; ++i) {
             const int column = i % 4, row = i / 4;
-            const float x = 40.0f + 80.0f * column, y = 30.0f + 55.0f * row;
+            const float x = 40.0f + column * 80.0f, y = 30.0f + row * 55.0f;
             auto k = engine::Sprite::createWithTexture(key);
             k->setPosition(x, y);
             scene->addChild(k);

@@ -35,8 +35,10 @@ struct MainScreenLike {
             auto key = Node::create();
             key->setContentSize(Size(100, 60));
             key->setAnchorPoint(Vec2(0.5f, 0.5f));
-            key->setPosition(70.0f + 125.0f * static_cast<float>(i % 5),
-                             40.0f + 70.0f * static_cast<float>(i / 5));
+            const int column = i % 5;
+            const int row = i / 5;
+            key->setPosition(70.0f + 125.0f * static_cast<float>(column),
+                             40.0f + 70.0f * static_cast<float>(row));
             key->setTag(991001 + i);
             layer->addChild(key);
             addKeyListener(key.get());

@@ -4,6 +4,7 @@
 #include "Classes/AppSettings.h"
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCUtility.h"
+#include "desktop/MessageText.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
 #include "engine/backends/sdl2/SdlImageDecoder.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 namespace vocalino {
 namespace {
@@ -32,19 +34,48 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::function<void(const std::string&)>& warningObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+// Set once a resource folder without sounds has been reported: each sound
+// it lacks would otherwise be a line of its own.
+bool g_soundsMissingReported = false;
+
+bool startsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+void showWarning(const std::string& line) {
+    // Said once is enough: a screen reader reads every repeat.
+    static std::set<std::string> shown;
+    if (!shown.insert(line).second) return;
+    if (g_soundsMissingReported && startsWith(line, "Warning: AudioEngine: cannot find")) return;
+    const std::string text = MessageText::printable(line);
+    if (warningObserver()) {
+        warningObserver()(text);
+    } else {
+        std::fprintf(stderr, "vocalino: %s\n", text.c_str());
+    }
+}
+
 }  // namespace
 
 void HostSetup::quietLog(bool verbose) {
     const char* env = std::getenv("VOCALINO_VERBOSE");
-    if (verbose || (env && *env && std::string(env) != "0")) {
-        engine::Log::setSink(nullptr);
-        return;
-    }
-    engine::Log::setSink([](const std::string& line) {
-        if (line.compare(0, 7, "Warning") == 0 || line.compare(0, 6, "Assert") == 0) {
-            std::fprintf(stderr, "vocalino: %s\n", line.c_str());
+    const bool all = verbose || (env && *env && std::string(env) != "0");
+    engine::Log::setSink([all](const std::string& line) {
+        if (startsWith(line, "Warning") || startsWith(line, "Assert")) {
+            showWarning(line);
+        } else if (all) {
+            std::fprintf(stderr, "%s\n", MessageText::printable(line).c_str());
         }
     });
+}
+
+void HostSetup::setWarningObserver(std::function<void(const std::string& line)> observer) {
+    warningObserver() = std::move(observer);
 }
 
 bool HostSetup::parseVoice(const std::string& text, int* language) {
@@ -80,16 +111,27 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
-    if (!options.resources.empty()) {
-        if (!isDirectory(options.resources)) {
-            *error = "resource folder \"" + options.resources + "\" does not exist";
+    std::string root = options.resources;
+    if (!root.empty()) {
+        if (!isDirectory(root)) {
+            *error = "resource folder \"" + MessageText::printable(root) + "\" does not exist";
             return false;
         }
-        files.setResourceRoot(options.resources);
-    } else if (engine::FileUtils::findDefaultResourceRoot().empty()) {
-        *error =
-            "cannot find the resource folder; give it with --resources DIR or VOCALINO_RESOURCES";
-        return false;
+    } else {
+        // Searched once, so a bad VOCALINO_RESOURCES is reported once.
+        root = engine::FileUtils::findDefaultResourceRoot();
+        if (root.empty()) {
+            *error =
+                "cannot find the resource folder; give it with --resources DIR or "
+                "VOCALINO_RESOURCES";
+            return false;
+        }
+    }
+    files.setResourceRoot(root);
+    if (!isDirectory(root + "/class/home/sound") && !g_soundsMissingReported) {
+        engine::Log::print("Warning: resource folder %s holds no sounds; the calculator is silent",
+                           root.c_str());
+        g_soundsMissingReported = true;
     }
 
     if (!options.systemLanguage.empty()) {

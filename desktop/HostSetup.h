@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "desktop/CommandOptions.h"
@@ -20,8 +21,12 @@ public:
     static bool prepare(const CommandOptions& options, Settings settings, std::string* error);
 
     // Diagnostics go to stderr only with --verbose (or VOCALINO_VERBOSE=1);
-    // warnings always do.
+    // warnings always do, each distinct one once, with control characters
+    // shown as escapes.
     static void quietLog(bool verbose);
+    // Where warnings go instead of stderr (a full-screen program shows them
+    // where its redraw does not wipe them); nullptr for stderr again.
+    static void setWarningObserver(std::function<void(const std::string& line)> observer);
 
     // "zh" / "en" / "off" as the calculator's voice language; false if unknown.
     static bool parseVoice(const std::string& text, int* language);

@@ -6,7 +6,9 @@
 #include "desktop/HostSetup.h"
 #include "desktop/JsonText.h"
 #include "desktop/KeyToken.h"
+#include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
+#include "desktop/StandardOutput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
@@ -83,18 +85,21 @@ const char* KeysCommand::help() {
            "Tokens: a run of one-character keys from 0123456789.+-*/= (\"12+3=\" is five\n"
            "presses), or one of the words speak, C (AC/C), back (delete), neg (sign),\n"
            "MC, MR, M+, M-, and wait:SECONDS (lets virtual time pass, so a spoken number\n"
-           "plays on and ends).\n"
+           "plays on and ends; time in which nothing plays passes at once).\n"
            "  --voice zh|en|off  voice language (default: Chinese on a Chinese system, else "
            "English)\n"
            "  --sound on|off     key sounds (default on)\n"
            "  --json             one JSON object per step\n"
            "  --play             hear it on the audio device in real time\n"
-           "  --settings FILE    read and write this settings file (default: settings in memory)\n";
+           "  --settings FILE    read and write this settings file (default: settings in memory)\n"
+           "Exit status: 0 done, 2 bad input or output that could not be written.\n";
 }
 
 int KeysCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("keys", help(), args); status >= 0) return status;
+    if (int status = options.parseForCommand("keys", help(), args, {"--voice", "--sound"});
+        status >= 0)
+        return status;
     std::string error;
     const bool json = options.json, play = options.play;
     int voice = -1;
@@ -111,19 +116,20 @@ int KeysCommand::run(const std::vector<std::string>& args) {
             if (!options.takeValue("keys", &i, &v)) return 2;
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
                 std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n",
-                             v.c_str());
+                             MessageText::printable(v).c_str());
                 return 2;
             }
             if (a == "--sound") {
                 if (v != "on" && v != "off") {
                     std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n",
-                                 v.c_str());
+                                 MessageText::printable(v).c_str());
                     return 2;
                 }
                 sound = v == "on";
             }
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "vocalino keys: unknown option %s\n%s", a.c_str(), help());
+            std::fprintf(stderr, "vocalino keys: unknown option %s\n%s",
+                         MessageText::printable(a).c_str(), help());
             return 2;
         } else {
             tokens.push_back(a);
@@ -131,7 +137,8 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
     std::vector<KeyStep> steps;
     if (!KeyToken::parse(tokens, &steps, &error)) {
-        std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
+        // The message quotes the token as typed.
+        std::fprintf(stderr, "vocalino keys: %s\n", MessageText::printable(error).c_str());
         return 2;
     }
     if (steps.empty()) {
@@ -153,9 +160,15 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
-    if (play)
-        engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
-    RealTimePacer pacer(loop, play);
+    bool device = false;
+    if (play) {
+        auto out = std::make_unique<engine::SdlAudioOutput>();
+        out->sync(0.0);  // opens the device, or says there is none
+        device = out->isOpen();
+        engine::AudioEngine::getInstance().setOutput(std::move(out));
+    }
+    // Without a device there is nothing to wait for.
+    RealTimePacer pacer(loop, device);
 
     std::vector<std::string> events;
     engine::NotificationCenter::getInstance().setPostHook(
@@ -166,7 +179,8 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         engine::RecordingAudio recording;
         events.clear();
         if (step.isWait()) {
-            loop.advance(step.waitSeconds);
+            // Frame by frame while a phrase plays; the rest passes at once.
+            loop.advance(step.waitSeconds, [calc] { return calc->isPlaying(); });
         } else {
             calc->enter(static_cast<CalculaterTag>(step.tag));
         }
@@ -184,13 +198,15 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         } else {
             printTapeRow(r);
         }
-        std::fflush(stdout);
+        StandardOutput::flush();
     }
     // Let the last sounds be heard before the device closes.
-    if (play) pacer.drain(calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
+    if (device) {
+        pacer.drain(calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
+    }
     engine::NotificationCenter::getInstance().setPostHook(nullptr);
     KpUtility::setClock(nullptr);
-    return 0;
+    return StandardOutput::finish("keys", 0);
 }
 
 }  // namespace vocalino

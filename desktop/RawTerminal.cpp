@@ -1,5 +1,7 @@
 #include "desktop/RawTerminal.h"
 
+#include "desktop/SignalCleanup.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -12,11 +14,17 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
     raw.c_iflag &= static_cast<tcflag_t>(~(IXON | ICRNL));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Registered first: a signal between the two calls still restores.
+    SignalCleanup::restoreTerminalOnSignal(fd_, &saved_);
+    SignalCleanup::install();
     active_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+    if (!active_) SignalCleanup::restoreTerminalOnSignal(-1, nullptr);
 }
 
 RawTerminal::~RawTerminal() {
-    if (active_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    if (!active_) return;
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    SignalCleanup::restoreTerminalOnSignal(-1, nullptr);
 }
 
 int RawTerminal::readByte(int timeoutMs) {

@@ -6,7 +6,10 @@
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
 #include "desktop/JsonText.h"
+#include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
+#include "desktop/SignalCleanup.h"
+#include "desktop/StandardOutput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/offline/WavRenderOutput.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
@@ -40,19 +43,22 @@ SpeakCommand::NumberText SpeakCommand::classify(const std::string& text) {
     size_t i = 0;
     const size_t n = text.size();
     if (i < n && text[i] == '-') ++i;
-    // Integer part: digit groups, separated by single commas.
+    // Integer part: plain digits, or groups as the display writes them: one
+    // to three digits first, then commas each followed by exactly three.
     size_t digits = 0;
-    bool lastWasComma = false;
+    size_t group = 0;  // digits since the last comma
+    bool grouped = false;
     for (; i < n && (isDigit(text[i]) || text[i] == ','); ++i) {
         if (text[i] == ',') {
-            if (digits == 0 || lastWasComma) return NumberText::Invalid;
-            lastWasComma = true;
+            if (group == 0 || (grouped ? group != 3 : group > 3)) return NumberText::Invalid;
+            grouped = true;
+            group = 0;
         } else {
             ++digits;
-            lastWasComma = false;
+            ++group;
         }
     }
-    if (digits == 0 || lastWasComma) return NumberText::Invalid;
+    if (digits == 0 || (grouped && group != 3)) return NumberText::Invalid;
     if (i < n && text[i] == '.') {
         ++i;
         while (i < n && isDigit(text[i])) ++i;
@@ -79,13 +85,17 @@ const char* SpeakCommand::help() {
            "English)\n"
            "  --json          one JSON object per number\n"
            "  --wav FILE      render the phrases, one after the other, to a 16-bit WAV file\n"
+           "                  (- for standard output, which then carries only the WAV)\n"
            "  --play          play the phrases on the audio device\n"
-           "Exit status: 0 all spoken, 1 a number was refused, 2 bad input.\n";
+           "Exit status: 0 all spoken, 1 a number was refused or a clip could not be played,\n"
+           "2 bad input or output that could not be written.\n";
 }
 
 int SpeakCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("speak", help(), args); status >= 0) return status;
+    if (int status = options.parseForCommand("speak", help(), args, {"--voice", "--wav"});
+        status >= 0)
+        return status;
     std::string error;
     const bool json = options.json, play = options.play;
     int voice = -1;
@@ -100,16 +110,17 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             break;
         } else if (a == "--voice" || a == "--wav") {
             std::string v;
-            if (!options.takeValue("speak", &i, &v)) return 2;
+            if (!options.takeValue("speak", &i, &v, a == "--wav")) return 2;
             if (a == "--wav") {
                 wavPath = v;
             } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {
                 std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n",
-                             v.c_str());
+                             MessageText::printable(v).c_str());
                 return 2;
             }
         } else if (a[0] == '-' && !looksNegative) {
-            std::fprintf(stderr, "vocalino speak: unknown option %s\n%s", a.c_str(), help());
+            std::fprintf(stderr, "vocalino speak: unknown option %s\n%s",
+                         MessageText::printable(a).c_str(), help());
             return 2;
         } else {
             numbers.push_back(a);
@@ -126,17 +137,21 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             std::fprintf(stderr,
                          "vocalino speak: \"%s\" is not a number (write it as the display does, "
                          "e.g. -1,234.5)\n",
-                         n.c_str());
+                         MessageText::printable(n).c_str());
             return 2;
         }
         kinds.push_back(kind);
     }
 
     HostSetup::quietLog(options.verbose);
+    // A one-shot render may map its clips: nothing rewrites them meanwhile.
+    engine::AudioEngine::getInstance().setMappedFiles(!wavPath.empty());
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;
     }
+    // Standard output carries the WAV; the clip lists would spoil it.
+    const bool printLists = wavPath != "-";
     if (voice < 0) voice = Calculater::shared()->getSoundLanguage();
     if (voice != KpCCSoundNumberLanguageChinese) voice = KpCCSoundNumberLanguageEnglish;
     const auto language = static_cast<KpCCSoundNumberLanguage>(voice);
@@ -149,16 +164,36 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     KpCCSoundNumber* player = KpCCSoundNumber::shared();
 
     engine::WavRenderOutput* render = nullptr;
+    bool device = false;
     if (!wavPath.empty()) {
+        // Ctrl-C in a long render leaves no temporary file behind.
+        SignalCleanup::install();
         auto out = std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime());
-        // Written as it renders: memory stays flat however many numbers.
-        out->streamTo(wavPath);
+        // Written as it renders: memory stays flat however many numbers. A
+        // target refused here is refused before anything is printed; the
+        // line saying why is the engine's.
+        if (!out->streamTo(wavPath)) {
+            KpUtility::setClock(nullptr);
+            return 2;
+        }
         render = out.get();
         engine::AudioEngine::getInstance().setOutput(std::move(out));
     } else if (play) {
-        engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
+        auto out = std::make_unique<engine::SdlAudioOutput>();
+        out->sync(0.0);  // opens the device, or says there is none
+        device = out->isOpen();
+        engine::AudioEngine::getInstance().setOutput(std::move(out));
     }
-    RealTimePacer pacer(loop, play && !render);
+    // Without a device there is nothing to wait for.
+    RealTimePacer pacer(loop, device);
+    // A clip that cannot be played is a phrase with a hole in it.
+    bool clipMissing = false;
+    auto previousObserver = engine::AudioEngine::getInstance().setCallObserver(
+        [&clipMissing](const engine::AudioEngine::Call& call) {
+            if (call.kind == engine::AudioEngine::Call::Play && call.soundId == 0) {
+                clipMissing = true;
+            }
+        });
 
     bool ended = false;
     engine::NotificationCenter::getInstance().addObserver(
@@ -172,14 +207,19 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
                       : player->numberToFilenameArrayInEnglish(text, clips);
         if (!ok) {
             status = 1;
-            if (json) {
+            if (!printLists) {
+                std::fprintf(stderr, "vocalino speak: refused %s: %s\n", text.c_str(),
+                             refusalReason(kinds[k]));
+            } else if (json) {
                 std::printf("{\"number\": %s, \"refused\": true}\n", JsonText::quote(text).c_str());
             } else {
                 std::printf("refused %s: %s\n", text.c_str(), refusalReason(kinds[k]));
             }
             continue;
         }
-        if (json) {
+        if (!printLists) {
+            // The WAV goes to standard output.
+        } else if (json) {
             std::printf("{\"number\": %s, \"clips\": %s}\n", JsonText::quote(text).c_str(),
                         JsonText::array(clips).c_str());
         } else {
@@ -187,7 +227,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             for (const auto& c : clips) line += (line.empty() ? "" : " ") + c;
             std::printf("%s\n", line.c_str());
         }
-        std::fflush(stdout);
+        if (printLists) StandardOutput::flush();
         if (render || play) {
             ended = false;
             if (player->soundFilenameArray(clips)) {
@@ -201,13 +241,19 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     }
     engine::NotificationCenter::getInstance().removeAllObservers(&ended);
     if (render && !render->finish(wavPath)) {
-        std::fprintf(stderr, "vocalino speak: cannot write %s\n", wavPath.c_str());
-        status = 2;
+        status = 2;  // the line saying why is the engine's
     }
-    if (play && !render) loop.advance(0.3);
+    if (device) loop.advance(0.3);
     engine::AudioEngine::getInstance().setOutput(nullptr);
+    engine::AudioEngine::getInstance().setCallObserver(previousObserver);
     KpUtility::setClock(nullptr);
-    return status;
+    if (clipMissing && status == 0) {
+        std::fprintf(stderr, "vocalino speak: %s\n",
+                     render ? "a clip is missing or broken; the WAV file has a gap"
+                            : "a clip is missing or broken; the phrase had a gap");
+        status = 1;
+    }
+    return StandardOutput::finish("speak", status);
 }
 
 }  // namespace vocalino

@@ -37,7 +37,10 @@ class TermScreen {
 public:
     explicit TermScreen(bool plain) : plain_(plain) {}
 
-    void draw(const Calculater& calc, bool speaking, const std::string& status) {
+    // `notice` is a problem worth keeping on screen (settings not saved, no
+    // audio device) until another replaces it.
+    void draw(const Calculater& calc, bool speaking, const std::string& status,
+              const std::string& notice) {
         std::string line1 = calc.getDisplay1();
         std::string m = calc.getDisplayM();
         std::string number = calc.getDisplay0();
@@ -68,7 +71,9 @@ public:
         std::printf(" [%s]  voice: %s  key sounds: %s%s\r\n", clear.c_str(), voice.c_str(),
                     sounds.c_str(), speaking ? "  ♪ speaking" : "");
         std::printf(" %s\r\n", status.c_str());
-        std::printf(" 0-9 . + - * / Enter(=) Backspace Esc/c(clear) n(sign) s(speak)\r\n");
+        std::printf(" %s\r\n", notice.c_str());
+        std::printf(
+            " 0-9 .(or ,) + - *(or x) / Enter(=) Backspace Esc/c(clear) n(sign) s(speak)\r\n");
         std::printf(" m then c/r/+/-(memory)  v(voice)  e(key sounds)  q(quit)\r\n");
         std::fflush(stdout);
     }
@@ -132,13 +137,14 @@ const char* TermCommand::help() {
            "CODE]\n"
            "\n"
            "The talking calculator in the terminal. Keys:\n"
-           "  0-9 .          digits and the point        + - * /   operators\n"
+           "  0-9 . ,        digits and the point        + - * x / operators (x is times)\n"
            "  Enter or =     equals                      Backspace delete the last digit\n"
            "  Esc or c       clear (C, then AC)          n         change the sign\n"
            "  s              speak the number            m c/r/+/- memory "
            "clear/recall/add/subtract\n"
            "  v              voice: off, Chinese, English\n"
            "  e              key sounds on/off           q         quit\n"
+           "  Ctrl-C         quit too; the terminal is put back as it was\n"
            "  --plain        print one line per change instead of drawing (for screen readers)\n"
            "Settings persist in $XDG_CONFIG_HOME/vocalino/settings.json unless --settings is "
            "given.\n";
@@ -163,18 +169,30 @@ int TermCommand::run(const std::vector<std::string>& args) {
         }
     }
     HostSetup::quietLog(options.verbose);
-    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
-        std::fprintf(stderr, "vocalino term: %s\n", error.c_str());
-        return 2;
-    }
-    engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::SdlAudioOutput>());
-
     RawTerminal terminal(STDIN_FILENO);
     if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
+    bool dirty = true, speaking = false;
+    std::string status, notice;
+    if (!plain) {
+        // Lines on stderr would be wiped by the next redraw.
+        HostSetup::setWarningObserver([&](const std::string& line) {
+            notice = "! " + (line.compare(0, 9, "Warning: ") == 0 ? line.substr(9) : line);
+            dirty = true;
+        });
+    }
+    struct ObserverReset {
+        ~ObserverReset() { HostSetup::setWarningObserver(nullptr); }
+    } observerReset;
+    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
+        std::fprintf(stderr, "vocalino term: %s%s\n", error.c_str(), plain ? "" : "\r");
+        return 2;
+    }
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    output->sync(0.0);  // a missing device is told now, not at the first key
+    engine::AudioEngine::getInstance().setOutput(std::move(output));
+
     Calculater* calc = Calculater::shared();
     TermScreen screen(plain);
-    bool dirty = true, speaking = false;
-    std::string status;
     auto& center = engine::NotificationCenter::getInstance();
     center.addObserver(&screen, "CalculaterEventDisplayChanged",
                        [&](const engine::Value&) { dirty = true; });
@@ -193,7 +211,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     bool running = true;
     while (running) {
         if (dirty) {
-            screen.draw(*calc, speaking, status);
+            screen.draw(*calc, speaking, status, notice);
             dirty = false;
         }
         int key = terminal.readKey(16);

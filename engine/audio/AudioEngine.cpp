@@ -40,6 +40,7 @@ struct AudioEngine::Impl {
     std::unique_ptr<AudioOutput> output;
 
     CallObserver observer;
+    bool mappedFiles = false;
     float volume = 1.0f;
     unsigned int nextId = 1;
 
@@ -89,7 +90,7 @@ std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& fi
         // copied, and its pages only count once it plays. Where the file
         // cannot be mapped it is read whole instead, with the same result.
         MappedFile mapped;
-        if (decoder && mapped.open(path, nullptr)) {
+        if (decoder && mappedFiles && mapped.open(path, nullptr)) {
             if (!decoder->decodeMapped(std::move(mapped), kDecodeRate, buffer.get(), &error) &&
                 error.empty()) {
                 error = "not a sound file";
@@ -133,6 +134,10 @@ AudioEngine& AudioEngine::getInstance() {
 AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 
 AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::setMappedFiles(bool on) { impl_->mappedFiles = on; }
+
+bool AudioEngine::isMappedFiles() const { return impl_->mappedFiles; }
 
 bool AudioEngine::preloadEffect(const std::string& file) {
     Call call{};
@@ -264,6 +269,7 @@ void AudioEngine::reset() {
     impl_->rootResolvedFor.clear();
     impl_->volume = 1.0f;
     impl_->nextId = 1;
+    impl_->mappedFiles = false;
 }
 
 }  // namespace engine

@@ -43,6 +43,13 @@ public:
     void setDecoder(std::unique_ptr<class SoundDecoder> decoder);
     bool hasDecoder() const;
 
+    // Off by default: files are read into memory. On, they are mapped, so a
+    // clip that plays as it lies is never copied; for a short run only, as a
+    // file truncated or rewritten in place while mapped would end the
+    // program with SIGBUS when it plays. Applies to files loaded after.
+    void setMappedFiles(bool on);
+    bool isMappedFiles() const;
+
     // Chooses where sound goes; the engine owns it. nullptr = silence.
     void setOutput(std::unique_ptr<AudioOutput> output);
     AudioOutput* getOutput() const;

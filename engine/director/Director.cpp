@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
@@ -86,7 +87,11 @@ void Director::mainLoop(double dt) { mainLoopAt(FrameClock::shared().now() + (dt
 void Director::mainLoopAt(double frameTime) {
     if (!animating_) return;
     FrameClock& clock = FrameClock::shared();
-    const double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
+    double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
+    if (restarted_) {
+        restarted_ = false;
+        dt = 0.0;
+    }
     clock.advanceTo(frameTime);
     ++totalFrames_;
     if (nextScene_) setNextScene();
@@ -98,15 +103,18 @@ void Director::mainLoopAt(double frameTime) {
 
 const DrawList& Director::drawScene() {
     drawList_.clear();
-    // Cleared first: a node that changes while it is drawn asks for the
-    // next frame.
-    NodeContext::current().needsRedraw = false;
     if (runningScene_) runningScene_->visit(drawList_, AffineTransform::identity(), 255);
-    if (displayStats_ && statsLabel_) {
-        // Above everything, in window points: it belongs to no scene.
-        statsLabel_->visit(drawList_, AffineTransform::identity(), 255);
+    if (displayStats_ && !statsText_.empty()) {
+        if (statsDrawer_) {
+            statsDrawer_(drawList_, statsText_, getVisibleOrigin());
+        } else {
+            drawStats();
+        }
     }
     if (renderer_) renderer_->render(drawList_, *renderView_, clearColor_);
+    // Cleared last: what a node prepares while it is drawn (a label drawing
+    // its text) is in this frame already and needs no other.
+    NodeContext::current().needsRedraw = false;
     ++drawnFrames_;
     return drawList_;
 }
@@ -126,6 +134,7 @@ void Director::setDisplayStats(bool on) {
     statsFrames_ = 0;
     statsText_.clear();
     statsLabel_.reset();
+    statsStrip_.reset();
     statsLabelFailed_ = false;
     NodeContext::markDirty();
 }
@@ -139,22 +148,33 @@ void Director::updateStats(double dt) {
     std::snprintf(text, sizeof text, "%.1f fps  %zu draws", fps, drawList_.batches().size());
     if (statsText_ != text) {
         statsText_ = text;
-        if (!statsLabel_ && !statsLabelFailed_) {
-            // Tried once per switch-on: without a rasterizer there is only the text.
-            statsLabel_ = Label::createWithSystemFont(statsText_, "Verdana", 12);
-            statsLabelFailed_ = !statsLabel_;
-            if (statsLabel_) statsLabel_->setAnchorPoint(Vec2(0, 0));
-        } else if (statsLabel_) {
-            statsLabel_->setString(statsText_);
-        }
-        if (statsLabel_) {
-            const Vec2 origin = getVisibleOrigin();
-            statsLabel_->setPosition(origin.x + 4, origin.y + 4);
-        }
         NodeContext::markDirty();
     }
     statsWindow_ = 0.0;
     statsFrames_ = 0;
+}
+
+void Director::drawStats() {
+    constexpr float kPadding = 2.0f;
+    if (!statsLabel_) {
+        // Tried once per switch-on: without a rasterizer there is only the text.
+        if (statsLabelFailed_) return;
+        statsLabel_ = Label::createWithSystemFont(statsText_, "Verdana", 10);
+        statsLabelFailed_ = !statsLabel_;
+        if (!statsLabel_) return;
+        statsLabel_->setAnchorPoint(Vec2(0, 0));
+        statsStrip_ = LayerColor::create(Color4B(0, 0, 0, 160), 0, 0);
+    } else {
+        statsLabel_->setString(statsText_);
+    }
+    // Above everything, in window points: it belongs to no scene.
+    const Vec2 origin = getVisibleOrigin();
+    const Size text = statsLabel_->getContentSize();
+    statsStrip_->setPosition(origin);
+    statsStrip_->setContentSize(Size(text.width + 2 * kPadding, text.height + 2 * kPadding));
+    statsLabel_->setPosition(origin.x + kPadding, origin.y + kPadding);
+    statsStrip_->visit(drawList_, AffineTransform::identity(), 255);
+    statsLabel_->visit(drawList_, AffineTransform::identity(), 255);
 }
 
 void Director::end() {
@@ -210,6 +230,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     displayStats_ = false;
     animating_ = true;
+    restarted_ = false;
     ended_ = false;
     renderView_ = std::make_unique<RenderView>();
     NodeContext::current().renderView = renderView_.get();
@@ -218,7 +239,9 @@ void Director::reset() {
     clearColor_ = Color4B(0, 0, 0, 255);
     setContentScaleFactor(1.0f);
     drawList_.clear();
+    statsDrawer_ = nullptr;
     statsLabel_.reset();
+    statsStrip_.reset();
     statsLabelFailed_ = false;
     statsText_.clear();
     statsWindow_ = 0.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace engine {
 
 class ActionManager;
 class Label;
+class LayerColor;
 class EventDispatcher;
 class Node;
 class Renderer;
@@ -73,13 +75,23 @@ public:
     bool isDisplayStats() const { return displayStats_; }
     // The overlay's text, e.g. "60.0 fps  3 draws"; frames per second over
     // the last half second of frame time, draw batches of the last frame
-    // drawn. Drawn as a small label at the visible origin, above the scene,
-    // when the host has a text rasterizer.
+    // drawn. Drawn above the scene at the visible origin in small white
+    // type on a dark strip (when the host has a text rasterizer).
     const std::string& getStatsText() const { return statsText_; }
+    // Draws the overlay another way instead; an empty one restores the
+    // loop's own.
+    using StatsDrawer =
+        std::function<void(DrawList& list, const std::string& text, const Vec2& origin)>;
+    void setStatsDrawer(StatsDrawer drawer) { statsDrawer_ = std::move(drawer); }
 
-    // Stopped: mainLoop does nothing until startAnimation.
+    // Stopped: mainLoop does nothing until startAnimation (the app is in
+    // the background). The first frame after a restart carries no time, so
+    // timers and actions go on where they stopped instead of leaping.
     void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void startAnimation() {
+        if (!animating_) restarted_ = true;
+        animating_ = true;
+    }
     bool isAnimating() const { return animating_; }
     // Ends the run: the scene leaves and is cleaned up and the loop stops;
     // the host quits when it sees isEnded.
@@ -112,6 +124,7 @@ private:
     Director();
     void setNextScene();
     void updateStats(double dt);
+    void drawStats();
 
     unsigned long totalFrames_ = 0;
     unsigned long drawnFrames_ = 0;
@@ -119,6 +132,7 @@ private:
     bool displayStats_ = false;
     bool animating_ = true;
     bool ended_ = false;
+    bool restarted_ = false;
     std::unique_ptr<RenderView> renderView_;
     Renderer* renderer_ = nullptr;
     Color4B clearColor_{0, 0, 0, 255};
@@ -126,7 +140,9 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     DrawList drawList_;
+    StatsDrawer statsDrawer_;
     RefPtr<Label> statsLabel_;
+    RefPtr<LayerColor> statsStrip_;
     bool statsLabelFailed_ = false;
     std::string statsText_;
     double statsWindow_ = 0.0;

@@ -31,6 +31,10 @@ void HeadlessLoop::stepFrames(unsigned long count) {
 }
 
 void HeadlessLoop::advance(double seconds) {
+    advance(seconds, [] { return true; });
+}
+
+void HeadlessLoop::advance(double seconds, const std::function<bool()>& busy) {
     if (!(seconds > 0)) return;
     if (!std::isfinite(seconds)) {
         Log::print("Warning: cannot advance the frame loop by %f seconds", seconds);
@@ -40,7 +44,14 @@ void HeadlessLoop::advance(double seconds) {
     advancedTo_ = std::max(advancedTo_, now()) + seconds;
     // The small slack keeps 0.1 s at 60 fps at exactly 6 frames.
     auto target = static_cast<unsigned long>(std::floor(advancedTo_ * fps_ + 1e-6));
-    while (frames_ < target) stepFrame();
+    while (frames_ < target && busy()) stepFrame();
+    if (frames_ < target) {
+        frames_ = target;
+        if (beforeFrame_) beforeFrame_(now());
+        // One frame that ends where the skipped ones would have: the clock
+        // stays on whole frames.
+        director_.mainLoopAt(startTime_ + now());
+    }
 }
 
 }  // namespace engine

@@ -24,6 +24,10 @@ public:
     // at or before it. What is left short of a frame is kept, so many short
     // advances add up to the frames their sum holds.
     void advance(double seconds);
+    // The same, stepping frame by frame only while busy() holds; the rest,
+    // where nothing is scheduled, is passed over in one frame of that
+    // length, so a long wait costs no more than a short one.
+    void advance(double seconds, const std::function<bool()>& busy);
 
     // Runs before each frame, with the virtual time that frame ends at; the
     // host points the voice's clock here.

@@ -1,6 +1,7 @@
 #include "engine/platform/FileSettingsBackend.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/platform/JsonParse.h"
+#include "engine/platform/SafeFileWriter.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -41,23 +44,12 @@ void makeParentFolders(const std::string& path) {
     }
 }
 
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 enum class ReadResult { Ok, Missing, NotAFile, Failed };
 
 ReadResult readWhole(const std::string& path, std::string* out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO under the name cannot hold the program up
+    // before fstat tells what it is.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -82,7 +74,105 @@ ReadResult readWhole(const std::string& path, std::string* out) {
     return ReadResult::Ok;
 }
 
+// Holds the folder's lock for one save. The folder, not the file: the file
+// is replaced by every save, so a lock on it would guard an old inode.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+rapidjson::Value toJsonValue(const Value& v, rapidjson::Document::AllocatorType& a) {
+    switch (v.getType()) {
+        case Value::Type::Bool:
+            return rapidjson::Value(v.asBool());
+        case Value::Type::Int:
+            return rapidjson::Value(v.asInt());
+        case Value::Type::Double:
+            // JSON has no NaN or infinity; the writer would leave the key
+            // without a value and the whole file unreadable.
+            if (std::isfinite(v.asDouble())) return rapidjson::Value(v.asDouble());
+            return rapidjson::Value();
+        case Value::Type::String:
+            return rapidjson::Value(v.asString().data(),
+                                    static_cast<rapidjson::SizeType>(v.asString().size()), a);
+        case Value::Type::None:
+            break;
+    }
+    return rapidjson::Value();
+}
+
+// The member as a Value; false for what a Value cannot hold.
+bool fromJsonValue(const rapidjson::Value& v, Value* out) {
+    if (v.IsBool()) {
+        *out = Value(v.GetBool());
+    } else if (v.IsInt()) {
+        *out = Value(v.GetInt());
+    } else if (v.IsString()) {
+        *out = Value(std::string(v.GetString(), v.GetStringLength()));
+    } else if (v.IsDouble()) {
+        *out = Value(v.GetDouble());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+rapidjson::Value keyOf(const std::string& key, rapidjson::Document::AllocatorType& a) {
+    return rapidjson::Value(key.data(), static_cast<rapidjson::SizeType>(key.size()), a);
+}
+
+void setMember(rapidjson::Document* doc, const std::string& key, const Value& value) {
+    auto& a = doc->GetAllocator();
+    auto it = doc->FindMember(keyOf(key, a));
+    if (it != doc->MemberEnd()) {
+        it->value = toJsonValue(value, a);
+    } else {
+        doc->AddMember(keyOf(key, a), toJsonValue(value, a), a);
+    }
+}
+
+void fillDocument(rapidjson::Document* doc, const SettingsBackend::Values& values) {
+    doc->SetObject();
+    for (const auto& kv : values) setMember(doc, kv.first, kv.second);
+}
+
+SettingsBackend::Values valuesOf(const rapidjson::Document& doc) {
+    SettingsBackend::Values out;
+    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
+        Value v;
+        if (fromJsonValue(it->value, &v)) {
+            out[std::string(it->name.GetString(), it->name.GetStringLength())] = std::move(v);
+        }
+    }
+    return out;
+}
+
+std::string textOf(const rapidjson::Document& doc) {
+    rapidjson::StringBuffer buf;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
+    doc.Accept(w);
+    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+}
+
 }  // namespace
+
+struct FileSettingsBackend::Stored {
+    rapidjson::Document doc;
+    bool found = false;  // an object was read from the file
+};
 
 FileSettingsBackend::FileSettingsBackend(std::string path) : path_(std::move(path)) {}
 
@@ -99,91 +189,74 @@ std::string FileSettingsBackend::defaultPath() {
 }
 
 std::string FileSettingsBackend::toJson(const Values& values) {
-    rapidjson::StringBuffer buf;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> w(buf);
-    w.StartObject();
-    for (const auto& kv : values) {
-        w.Key(kv.first.c_str(), static_cast<rapidjson::SizeType>(kv.first.size()));
-        const Value& v = kv.second;
-        switch (v.getType()) {
-            case Value::Type::Bool:
-                w.Bool(v.asBool());
-                break;
-            case Value::Type::Int:
-                w.Int(v.asInt());
-                break;
-            case Value::Type::Double:
-                // JSON has no NaN or infinity; the writer would leave the key
-                // without a value and the whole file unreadable.
-                if (std::isfinite(v.asDouble())) {
-                    w.Double(v.asDouble());
-                } else {
-                    w.Null();
-                }
-                break;
-            case Value::Type::String:
-                w.String(v.asString().c_str(),
-                         static_cast<rapidjson::SizeType>(v.asString().size()));
-                break;
-            case Value::Type::None:
-                w.Null();
-                break;
-        }
-    }
-    w.EndObject();
-    return std::string(buf.GetString(), buf.GetSize()) + "\n";
+    rapidjson::Document doc;
+    fillDocument(&doc, values);
+    return textOf(doc);
 }
 
 bool FileSettingsBackend::fromJson(const std::string& text, Values* out) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
-    out->clear();
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        std::string key(it->name.GetString(), it->name.GetStringLength());
-        const auto& v = it->value;
-        if (v.IsBool()) {
-            (*out)[key] = Value(v.GetBool());
-        } else if (v.IsInt()) {
-            (*out)[key] = Value(v.GetInt());
-        } else if (v.IsString()) {
-            (*out)[key] = Value(std::string(v.GetString(), v.GetStringLength()));
-        } else if (v.IsDouble()) {
-            (*out)[key] = Value(v.GetDouble());
-        }
+    if (!parseJson(text.data(), text.size(), &doc, nullptr) || !doc.IsObject()) return false;
+    *out = valuesOf(doc);
+    return true;
+}
+
+void FileSettingsBackend::warnNotAFile() {
+    // Once: every flush would say it again.
+    if (notAFileWarned_) return;
+    notAFileWarned_ = true;
+    Log::print(
+        "Warning: settings file %s is not a regular file; settings are neither read nor written",
+        path_.c_str());
+}
+
+bool FileSettingsBackend::usableTarget(std::string* target) {
+    std::string error;
+    if (!SafeFileWriter::followLinks(path_, target, &error)) {
+        Log::print("Warning: settings file %s cannot be used: %s", path_.c_str(), error.c_str());
+        return false;
+    }
+    struct stat st;
+    if (::stat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        warnNotAFile();
+        return false;
     }
     return true;
 }
 
-SettingsBackend::Values FileSettingsBackend::load() {
-    Values values;
-    if (path_.empty()) {
-        Log::print("Warning: no settings file named; settings are kept in memory only");
-        return values;
-    }
+bool FileSettingsBackend::readStored(const std::string& target, Stored* stored, bool forSave) {
     std::string text;
-    switch (readWhole(path_, &text)) {
+    switch (readWhole(target, &text)) {
         case ReadResult::Ok:
             break;
         case ReadResult::Missing:
-            return values;  // first run: nothing stored yet
+            return true;  // first run: nothing stored yet
         case ReadResult::NotAFile:
-            // Not ours to move: a folder or device under that name.
-            Log::print("Warning: settings file %s is not a regular file; started with defaults",
-                       path_.c_str());
-            return values;
+            // Not ours to move: a folder, FIFO or device under that name.
+            warnNotAFile();
+            return false;
         case ReadResult::Failed:
-            Log::print("Warning: settings file %s could not be read (%s); started with defaults",
-                       path_.c_str(), std::strerror(errno));
-            return values;
+            if (forSave) {
+                // Saving without what is stored would lose it.
+                Log::print("Warning: cannot write settings file %s: %s", path_.c_str(),
+                           std::strerror(errno));
+            } else {
+                Log::print(
+                    "Warning: settings file %s could not be read (%s); started with defaults",
+                    path_.c_str(), std::strerror(errno));
+            }
+            return false;
     }
-    if (fromJson(text, &values)) return values;
+    if (parseJson(text.data(), text.size(), &stored->doc, nullptr) && stored->doc.IsObject()) {
+        stored->found = true;
+        return true;
+    }
 
     // Keep the broken file for whoever wants to look at it, under a name that
     // says what it is, and start afresh.
-    std::string aside = path_ + ".corrupt";
-    for (int i = 1; pathExists(aside); ++i) aside = path_ + ".corrupt." + std::to_string(i);
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+    std::string aside = target + ".corrupt";
+    for (int i = 1; pathExists(aside); ++i) aside = target + ".corrupt." + std::to_string(i);
+    if (std::rename(target.c_str(), aside.c_str()) == 0) {
         Log::print(
             "Warning: settings file %s could not be read; moved it to %s and started with defaults",
             path_.c_str(), aside.c_str());
@@ -193,7 +266,33 @@ SettingsBackend::Values FileSettingsBackend::load() {
             "with defaults",
             path_.c_str(), std::strerror(errno));
     }
-    return Values();
+    return true;
+}
+
+SettingsBackend::Values FileSettingsBackend::load() {
+    if (path_.empty()) {
+        Log::print("Warning: no settings file named; settings are kept in memory only");
+        return Values();
+    }
+    std::string target;
+    Stored stored;
+    if (!usableTarget(&target) || !readStored(target, &stored, false) || !stored.found) {
+        return Values();
+    }
+    return valuesOf(stored.doc);
+}
+
+bool FileSettingsBackend::write(const std::string& target, const std::string& text) {
+    SafeFileWriter writer;
+    SafeFileWriter::Options options;
+    options.sync = true;
+    std::string error;
+    if (!writer.open(target, options, &error) || !writer.write(text.data(), text.size(), &error) ||
+        !writer.commit(&error)) {
+        Log::print("Warning: cannot write settings file %s: %s", path_.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool FileSettingsBackend::save(const Values& values) {
@@ -201,32 +300,52 @@ bool FileSettingsBackend::save(const Values& values) {
         Log::print("Warning: cannot write settings: no settings file named");
         return false;
     }
-    makeParentFolders(path_);
-    // Write beside the file, so the rename stays on one file system and
-    // replaces the old file in one step.
-    const std::string tmp = path_ + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::print("Warning: cannot write settings file %s: %s", path_.c_str(),
-                   std::strerror(errno));
+    std::string target;
+    if (!usableTarget(&target)) return false;
+    makeParentFolders(target);
+    FolderLock lock(folderOf(target));
+    Stored stored;
+    if (!readStored(target, &stored, true)) return false;
+    rapidjson::Document doc;
+    fillDocument(&doc, values);
+    if (stored.found) {
+        // What no Value can hold stays as it was.
+        for (auto it = stored.doc.MemberBegin(); it != stored.doc.MemberEnd(); ++it) {
+            Value ignored;
+            if (!fromJsonValue(it->value, &ignored) && !doc.HasMember(it->name)) {
+                doc.AddMember(rapidjson::Value(it->name, doc.GetAllocator()),
+                              rapidjson::Value(it->value, doc.GetAllocator()), doc.GetAllocator());
+            }
+        }
+    }
+    return write(target, textOf(doc));
+}
+
+bool FileSettingsBackend::saveChanges(const Values& current, const Changes& changes,
+                                      Values* merged) {
+    if (path_.empty()) {
+        Log::print("Warning: cannot write settings: no settings file named");
         return false;
     }
-    int error = 0;
-    if (!writeAll(fd, toJson(values)) || ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(tmp.c_str(), path_.c_str()) != 0) error = errno;
-    if (error != 0) {
-        Log::print("Warning: cannot write settings file %s: %s", path_.c_str(),
-                   std::strerror(error));
-        ::unlink(tmp.c_str());
-        return false;
+    std::string target;
+    if (!usableTarget(&target)) return false;
+    makeParentFolders(target);
+    // Read, change and write as one step against other writers.
+    FolderLock lock(folderOf(target));
+    Stored stored;
+    if (!readStored(target, &stored, true)) return false;
+    rapidjson::Document& doc = stored.doc;
+    // With nothing stored, all the caller holds is what there is.
+    if (!stored.found) fillDocument(&doc, current);
+    for (const auto& change : changes) {
+        if (change.second) {
+            setMember(&doc, change.first, *change.second);
+        } else {
+            doc.RemoveMember(keyOf(change.first, doc.GetAllocator()));
+        }
     }
-    // The rename itself must reach the disk too.
-    int dfd = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (!write(target, textOf(doc))) return false;
+    *merged = valuesOf(doc);
     return true;
 }
 

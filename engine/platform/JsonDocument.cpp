@@ -1,21 +1,17 @@
 #include "engine/platform/JsonDocument.h"
 
+#include "engine/platform/JsonParse.h"
+
 #include <rapidjson/document.h>
-#include <rapidjson/encodedstream.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 
 namespace engine {
 
 struct JsonDocument::Impl {
     rapidjson::Document doc;
     bool parsed = false;
-    // The parser takes a NUL byte for the end of the text; what follows one
-    // would be silently dropped, so such a text is refused here.
-    size_t strayNulOffset = 0;
-    bool strayNul = false;
+    std::string error;
 
-    bool failed() const { return !parsed || strayNul || doc.HasParseError(); }
+    bool failed() const { return !parsed || !error.empty(); }
 
     const rapidjson::Value* stringMember(const std::string& name) const {
         if (failed() || !doc.IsObject()) return nullptr;
@@ -31,12 +27,11 @@ JsonDocument::JsonDocument() : impl_(std::make_unique<Impl>()) {}
 JsonDocument::~JsonDocument() = default;
 
 bool JsonDocument::parse(const std::string& text) {
-    rapidjson::MemoryStream memory(text.data(), text.size());
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(memory);
-    impl_->doc.ParseStream(in);
     impl_->parsed = true;
-    impl_->strayNul = !impl_->doc.HasParseError() && in.Tell() < text.size();
-    impl_->strayNulOffset = impl_->strayNul ? in.Tell() : 0;
+    impl_->error.clear();
+    if (!parseJson(text.data(), text.size(), &impl_->doc, &impl_->error) && impl_->error.empty()) {
+        impl_->error = "not JSON";
+    }
     return !impl_->failed();
 }
 
@@ -44,13 +39,7 @@ bool JsonDocument::hasParseError() const { return impl_->failed(); }
 
 std::string JsonDocument::getParseError() const {
     if (!impl_->parsed) return "nothing parsed";
-    if (impl_->strayNul) {
-        return "NUL byte after the root value (offset " + std::to_string(impl_->strayNulOffset) +
-               ")";
-    }
-    if (!impl_->doc.HasParseError()) return std::string();
-    return std::string(rapidjson::GetParseError_En(impl_->doc.GetParseError())) + " (offset " +
-           std::to_string(impl_->doc.GetErrorOffset()) + ")";
+    return impl_->error;
 }
 
 bool JsonDocument::isObject() const { return !hasParseError() && impl_->doc.IsObject(); }

@@ -16,7 +16,8 @@ public:
     JsonDocument& operator=(const JsonDocument&) = delete;
 
     // Parses the whole text (embedded NULs included) with the parser's
-    // default rules; false on a parse error, which getParseError describes.
+    // default rules and nesting at most kMostJsonDepth deep; false on a parse
+    // error, which getParseError describes.
     bool parse(const std::string& text);
     bool hasParseError() const;
     // "" when the last parse succeeded.

@@ -14,6 +14,7 @@ SettingsStore::SettingsStore() : backend_(std::make_unique<MemorySettingsBackend
 void SettingsStore::setBackend(std::unique_ptr<SettingsBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<MemorySettingsBackend>();
     values_ = backend_->load();
+    changes_.clear();
 }
 
 const Value* SettingsStore::find(const char* key) const {
@@ -28,7 +29,7 @@ bool SettingsStore::getBoolForKey(const char* key, bool defaultValue) const {
 }
 
 void SettingsStore::setBoolForKey(const char* key, bool value) {
-    if (key) values_[key] = Value(value);
+    if (key) set(key, Value(value));
 }
 
 int SettingsStore::getIntegerForKey(const char* key, int defaultValue) const {
@@ -37,7 +38,7 @@ int SettingsStore::getIntegerForKey(const char* key, int defaultValue) const {
 }
 
 void SettingsStore::setIntegerForKey(const char* key, int value) {
-    if (key) values_[key] = Value(value);
+    if (key) set(key, Value(value));
 }
 
 std::string SettingsStore::getStringForKey(const char* key, const std::string& defaultValue) const {
@@ -46,15 +47,29 @@ std::string SettingsStore::getStringForKey(const char* key, const std::string& d
 }
 
 void SettingsStore::setStringForKey(const char* key, const std::string& value) {
-    if (key) values_[key] = Value(value);
+    if (key) set(key, Value(value));
 }
 
 bool SettingsStore::hasKey(const char* key) const { return find(key) != nullptr; }
 
 void SettingsStore::deleteValueForKey(const char* key) {
-    if (key) values_.erase(key);
+    if (!key) return;
+    values_.erase(key);
+    changes_[key] = std::nullopt;
 }
 
-bool SettingsStore::flush() { return backend_->save(values_); }
+void SettingsStore::set(const char* key, Value value) {
+    changes_[key] = value;
+    values_[key] = std::move(value);
+}
+
+bool SettingsStore::flush() {
+    SettingsBackend::Values merged;
+    if (!backend_->saveChanges(values_, changes_, &merged)) return false;
+    // What another program stored meanwhile is now ours too.
+    values_ = std::move(merged);
+    changes_.clear();
+    return true;
+}
 
 }  // namespace engine

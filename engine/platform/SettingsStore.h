@@ -7,8 +7,10 @@
 
 namespace engine {
 
-// Persistent user settings by key. Values live in memory; flush hands them
-// to the backend. A value stored with another type reads as the default.
+// Persistent user settings by key. Values live in memory; flush hands what
+// changed since the last flush to the backend, which merges it with what is
+// stored, so two programs sharing a store undo none of each other's changes. A value stored with
+// another type reads as the default.
 class SettingsStore {
 public:
     static SettingsStore& getInstance();
@@ -31,9 +33,11 @@ public:
 private:
     SettingsStore();
     const Value* find(const char* key) const;
+    void set(const char* key, Value value);
 
     std::unique_ptr<SettingsBackend> backend_;
     SettingsBackend::Values values_;
+    SettingsBackend::Changes changes_;
 };
 
 }  // namespace engine

@@ -5,14 +5,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -41,6 +45,7 @@ public:
     }
     ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
 
 private:
     std::string path_;
@@ -65,6 +70,9 @@ Outcome vocalino(const std::vector<std::string>& args, const std::vector<std::st
         ::close(out[0]);
         ::close(err[0]);
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        // Kept across exec: a program that hangs ends with SIGALRM and the
+        // test reports it instead of waiting forever.
+        ::alarm(60);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VOCALINO_EXE));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -254,9 +262,19 @@ TEST(SpeakCommand, RefusalsAndBadInput) {
         bool anyOutput;
     };
     const std::vector<Case> cases = {
-        {{"1e+20"}, 1, true},    {{"5", "1000000000000"}, 1, true}, {{"999999999999"}, 0, true},
-        {{"abc"}, 2, false},     {{"5", "1..2"}, 2, false},         {{"1,,000"}, 2, false},
+        {{"1e+20"}, 1, true},
+        {{"5", "1000000000000"}, 1, true},
+        {{"999999999999"}, 0, true},
+        {{"abc"}, 2, false},
+        {{"5", "1..2"}, 2, false},
+        {{"1,,000"}, 2, false},
         {{"--", "-"}, 2, false},
+        // Separators where the display never puts them.
+        {{"1,2,3"}, 2, false},
+        {{"123,4567"}, 2, false},
+        {{"1234,567"}, 2, false},
+        {{",123"}, 2, false},
+        {{"1,234.5", "12,345,678"}, 0, true},
     };
     for (const auto& c : cases) {
         Outcome r = vocalino(withKeys({"speak", "--voice", "en"}, c.numbers));
@@ -407,6 +425,466 @@ TEST(CommandLine, HelpAndUnknownCommand) {
     Outcome frame = vocalino({"keys", "--frame", "wide", "1"});
     EXPECT_EQ(frame.status, 2);
     EXPECT_NE(frame.err.find("bad frame size"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A copy of the resource folder the test may change.
+std::string copyResources(const TempDir& dir) {
+    const std::string copy = dir.file("resources");
+    fs::copy(std::string(VOCALINO_SOURCE_DIR) + "/resources", copy, fs::copy_options::recursive);
+    return copy;
+}
+
+// Names in a folder other than `expected` that a write left there.
+std::vector<std::string> strayFiles(const std::string& folder,
+                                    const std::vector<std::string>& expected) {
+    std::vector<std::string> stray;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+            stray.push_back(name);
+        }
+    }
+    return stray;
+}
+
+// `vocalino term` on a pseudo-terminal, as a person at a terminal runs it.
+class TermSession {
+public:
+    explicit TermSession(const std::vector<std::string>& args,
+                         const std::vector<std::string>& env = {}) {
+        pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+            ::alarm(60);
+            std::vector<char*> argv{const_cast<char*>(VOCALINO_EXE), const_cast<char*>("term")};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VOCALINO_EXE, argv.data());
+            _exit(127);
+        }
+    }
+    ~TermSession() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) ::close(master_);
+    }
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    int master() const { return master_; }
+    // Reads until the text appears; the next call looks only at what came
+    // after it.
+    bool waitFor(const std::string& text) {
+        bool found = readUntil(master_, text, &seen_);
+        if (found) seen_.erase(0, seen_.find(text) + text.size());
+        return found;
+    }
+    const std::string& seen() const { return seen_; }
+    void send(const std::string& keys) {
+        ASSERT_EQ(::write(master_, keys.data(), keys.size()), (ssize_t)keys.size());
+    }
+    // The exit status as a shell reports it (128 + signal).
+    int wait() {
+        int st = 0;
+        // Drains the terminal meanwhile, so the program never blocks on it.
+        for (;;) {
+            pid_t r = ::waitpid(pid_, &st, WNOHANG);
+            if (r == pid_) break;
+            std::string ignored;
+            readUntil(master_, "\x01never\x01", &ignored);
+        }
+        reaped_ = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool reaped_ = false;
+    std::string seen_;
+};
+
+// Files the program writes: a FIFO gets the bytes and stays a FIFO, a link
+// stays a link and its target is written, a folder is refused with one line,
+// "-" is standard output carrying nothing but the WAV.
+TEST(OutputFiles, SpecialTargetsAreWrittenDirectlyOrRefusedButNeverReplaced) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string piped;
+    pid_t reader = ::fork();
+    if (reader == 0) {
+        ::alarm(60);
+        std::string got = slurp(fifo);
+        std::ofstream(fifo + ".got", std::ios::binary) << got;
+        _exit(0);
+    }
+    Outcome toFifo = vocalino({"speak", "--voice", "en", "--wav", fifo, "5"});
+    // A reader still waiting for a writer is let go.
+    int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (release >= 0) ::close(release);
+    ::waitpid(reader, nullptr, 0);
+    EXPECT_EQ(toFifo.status, 0) << toFifo.err;
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    Wav w;
+    std::string got = slurp(fifo + ".got");
+    EXPECT_EQ(got.compare(0, 4, "RIFF"), 0);
+    EXPECT_TRUE(readWav(fifo + ".got", &w));
+    EXPECT_FALSE(w.samples.empty());
+
+    std::ofstream(dir.file("real.wav")) << "old";
+    ASSERT_EQ(::symlink("real.wav", dir.file("link.wav").c_str()), 0);
+    Outcome viaLink = vocalino({"speak", "--voice", "en", "--wav", dir.file("link.wav"), "5"});
+    EXPECT_EQ(viaLink.status, 0) << viaLink.err;
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.wav")));
+    EXPECT_TRUE(readWav(dir.file("real.wav"), &w));
+
+    fs::create_directory(dir.file("folder.wav"));
+    Outcome toFolder = vocalino({"speak", "--voice", "en", "--wav", dir.file("folder.wav"), "5"});
+    EXPECT_EQ(toFolder.status, 2);
+    EXPECT_NE(toFolder.err.find("is a directory"), std::string::npos) << toFolder.err;
+    EXPECT_EQ(lineCount(toFolder.err), 1u) << toFolder.err;
+    EXPECT_EQ(toFolder.out, "");  // refused before anything was read out
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.wav")));
+    EXPECT_TRUE(fs::is_empty(dir.file("folder.wav")));
+
+    Outcome toStdout = vocalino({"speak", "--voice", "en", "--wav", "-", "5"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    std::ofstream(dir.file("stdout.wav"), std::ios::binary) << toStdout.out;
+    EXPECT_TRUE(readWav(dir.file("stdout.wav"), &w));
+    EXPECT_EQ(toStdout.out.size(), 44 + w.samples.size() * 2);  // no clip list mixed in
+
+    EXPECT_EQ(strayFiles(dir.path(), {"pipe.wav", "pipe.wav.got", "real.wav", "link.wav",
+                                      "folder.wav", "stdout.wav"}),
+              std::vector<std::string>{});
+}
+
+// A FIFO as the settings file: no hang, one warning, nothing written to it.
+TEST(OutputFiles, AFifoAsTheSettingsFileIsNeitherReadNorWritten) {
+    TempDir dir;
+    const std::string fifo = dir.file("settings.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    Outcome r = vocalino({"keys", "--settings", fifo, "--voice", "zh", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+}
+
+// A render ended by a signal leaves neither a temporary file nor a target.
+// Standard output is a small pipe nobody reads, so the render is caught
+// mid-way, blocked on printing the next clip list.
+TEST(OutputFiles, ARenderEndedByASignalLeavesNothingBehind) {
+    TempDir dir;
+    const std::string wav = dir.file("long.wav");
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_GT(::fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::alarm(60);
+        std::vector<const char*> argv = {VOCALINO_EXE, "speak", "--voice",
+                                         "en",         "--wav", wav.c_str()};
+        for (int i = 0; i < 200; ++i) argv.push_back("-987,654,321,987.654");
+        argv.push_back(nullptr);
+        ::execv(VOCALINO_EXE, const_cast<char**>(argv.data()));
+        _exit(127);
+    }
+    ::close(out[1]);
+    // Until the render is under way: its temporary file is there.
+    bool started = false;
+    for (int i = 0; i < 2000 && !started; ++i) {
+        started = !strayFiles(dir.path(), {}).empty();
+        if (!started) ::usleep(5000);
+    }
+    ASSERT_TRUE(started);
+    std::string stat;
+    for (int i = 0; i < 2000; ++i) {  // blocked on the full pipe
+        stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+        if (stat.find(") S ") != std::string::npos) break;
+        ::usleep(5000);
+    }
+    ::kill(pid, SIGTERM);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ::close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM);
+    EXPECT_EQ(strayFiles(dir.path(), {}), std::vector<std::string>{});
+}
+
+TEST(OutputFiles, WriteErrorsAndGapsAreReportedWithAFailingStatus) {
+    // Standard output on a full disk.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int f = ::open("/dev/full", O_WRONLY);
+        ::dup2(f, 1);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 2);
+        ::alarm(60);
+        ::execl(VOCALINO_EXE, VOCALINO_EXE, "speak", "--voice", "en", "5", nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2);
+
+    // A clip missing from the resources: a WAV with a hole is a failure.
+    TempDir dir;
+    const std::string resources = copyResources(dir);
+    fs::remove(resources + "/class/home/sound/sound_number/en/en_number_5.wav");
+    Outcome gap = vocalino(
+        {"speak", "--voice", "en", "--resources", resources, "--wav", dir.file("gap.wav"), "5"});
+    EXPECT_EQ(gap.status, 1) << gap.err;
+    EXPECT_NE(gap.err.find("en_number_5.wav"), std::string::npos) << gap.err;
+}
+
+// Two programs on one settings file: term saves only the key sounds it
+// switched, so the voice keys set meanwhile survives.
+TEST(SharedSettings, TermDoesNotUndoAChangeMadeWhileItRuns) {
+    TempDir dir;
+    const std::string settings = dir.file("s.json");
+    std::ofstream(settings) << "{\"voice_language\": 2, \"voice_effect\": true, \"x\": [1]}\n";
+    TermSession term({"--settings", settings, "--system-language", "en"});
+    ASSERT_TRUE(term.started());
+    ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+    Outcome keys = vocalino({"keys", "--settings", settings, "--voice", "zh", "1"});
+    ASSERT_EQ(keys.status, 0) << keys.err;
+    term.send("e");
+    ASSERT_TRUE(term.waitFor("key sounds: off")) << term.seen();
+    term.send("q");
+    EXPECT_EQ(term.wait(), 0);
+    const std::string stored = slurp(settings);
+    EXPECT_NE(stored.find("\"voice_language\": 1"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"voice_effect\": false"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"x\": ["), std::string::npos) << stored;
+}
+
+// A settings file of 200,000 brackets is a broken file, not a crash.
+TEST(SharedSettings, DeeplyNestedSettingsAreMovedAside) {
+    TempDir dir;
+    const std::string settings = dir.file("s.json");
+    std::ofstream(settings) << std::string(200000, '[');
+    Outcome r = vocalino({"keys", "--settings", settings, "--json", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_TRUE(fs::exists(settings + ".corrupt"));
+}
+
+// A clip overwritten in place while term runs: pressing its key neither
+// crashes the program nor stops it.
+TEST(TermCommand, AClipRewrittenInPlaceWhileRunningDoesNotCrashIt) {
+    TempDir dir;
+    const std::string resources = copyResources(dir);
+    TermSession term(
+        {"--settings", dir.file("s.json"), "--resources", resources, "--system-language", "en"});
+    ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+    // The first key loads every clip; then one is cut short under it.
+    term.send("1");
+    ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+    const std::string clip = resources + "/class/home/sound/sound_number/en/en_number_7.wav";
+    ASSERT_EQ(::truncate(clip.c_str(), 0), 0);
+    term.send("7");
+    ASSERT_TRUE(term.waitFor("17")) << term.seen();
+    term.send("7");
+    ASSERT_TRUE(term.waitFor("177")) << term.seen();
+    ::usleep(300000);  // the device plays what it was given
+    term.send("q");
+    EXPECT_EQ(term.wait(), 0);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end term with the usual status, and the
+// terminal gets its echo and line editing back.
+TEST(TermCommand, SignalsRestoreTheTerminal) {
+    const struct {
+        const char* how;
+        int signal;
+        bool typed;
+    } cases[] = {{"Ctrl-C", SIGINT, true}, {"SIGTERM", SIGTERM, false}, {"SIGHUP", SIGHUP, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TempDir dir;
+        TermSession term({"--settings", dir.file("s.json")});
+        ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+        struct termios raw;
+        ASSERT_EQ(::tcgetattr(term.master(), &raw), 0);
+        ASSERT_EQ(raw.c_lflag & ECHO, 0u) << "term did not switch echo off";
+        if (c.typed) {
+            term.send("\x03");
+        } else {
+            ::kill(term.pid(), c.signal);
+        }
+        int status = term.wait();
+        EXPECT_EQ(status, 128 + c.signal);
+        struct termios after;
+        ASSERT_EQ(::tcgetattr(term.master(), &after), 0);
+        EXPECT_NE(after.c_lflag & ECHO, 0u);
+        EXPECT_NE(after.c_lflag & ICANON, 0u);
+    }
+}
+
+// A settings file that cannot be written, an audio device that cannot be
+// opened: the problem is shown on the screen and stays there through later
+// redraws.
+TEST(TermCommand, ProblemsStayInTheStatusLine) {
+    TempDir dir;
+    std::ofstream(dir.file("plain")) << "a file, not a folder";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string keys;  // what makes the problem show
+        std::string shown;
+    } cases[] = {
+        {"settings",
+         {"--settings", dir.file("plain/s.json")},
+         {},
+         "v",
+         "cannot write settings file"},
+        {"audio",
+         {"--settings", dir.file("s.json")},
+         {"SDL_AUDIODRIVER=nosuchdriver"},
+         "",
+         "no audio device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TermSession term(c.args, c.env);
+        if (!c.keys.empty()) {
+            ASSERT_TRUE(term.waitFor("q(quit)")) << term.seen();
+            term.send(c.keys);
+        }
+        ASSERT_TRUE(term.waitFor(c.shown)) << term.seen();
+        ASSERT_TRUE(term.waitFor("q(quit)"));
+        term.send("1");
+        ASSERT_TRUE(term.waitFor("q(quit)"));
+        term.send("2");  // its redraw is all that is read from here
+        EXPECT_TRUE(term.waitFor(c.shown)) << "wiped by a redraw: " << term.seen();
+        term.send("q");
+        EXPECT_EQ(term.wait(), 0);
+    }
+}
+
+// Messages are short and said once: a folder without sounds is one line,
+// however many clips it lacks; a missing clip is one line however often its
+// key is pressed; a bad VOCALINO_RESOURCES is one line; no audio device is
+// one line of ours and none of the audio library's.
+TEST(Messages, EachProblemIsOneLine) {
+    TempDir dir;
+    fs::create_directory(dir.file("empty"));
+    Outcome empty = vocalino({"keys", "--resources", dir.file("empty"), "1", "+", "2"});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(lineCount(empty.err), 1u) << empty.err;
+    EXPECT_NE(empty.err.find("holds no sounds"), std::string::npos) << empty.err;
+
+    const std::string resources = copyResources(dir);
+    fs::remove(resources + "/class/home/sound/sound_number/en/en_number_1.wav");
+    Outcome missing =
+        vocalino({"keys", "--voice", "en", "--resources", resources, "1", "1", "1", "+1"});
+    EXPECT_EQ(lineCount(missing.err), 1u) << missing.err;
+
+    Outcome badEnv = vocalino({"keys", "1"}, {"VOCALINO_RESOURCES=" + dir.file("nowhere")});
+    EXPECT_EQ(lineCount(badEnv.err), 1u) << badEnv.err;
+
+    for (const char* driver : {"SDL_AUDIODRIVER=alsa", "SDL_AUDIODRIVER=nosuchdriver"}) {
+        Outcome noDevice = vocalino({"speak", "--voice", "en", "--play", "5"}, {driver});
+        EXPECT_EQ(noDevice.status, 0) << driver;
+        EXPECT_EQ(noDevice.err.find("ALSA lib"), std::string::npos) << noDevice.err;
+        EXPECT_LE(lineCount(noDevice.err), 1u) << noDevice.err;
+    }
+}
+
+// Without an audio device nothing is waited for in real time, and a long
+// wait passes over time in which nothing plays: both end (the alarm in the
+// runner would end a program that waited for days).
+TEST(Messages, NothingWaitsForTimeInWhichNothingHappens) {
+    Outcome play = vocalino({"keys", "--voice", "en", "--play", "15", "speak", "wait:100000"},
+                            {"SDL_AUDIODRIVER=nosuchdriver"});
+    EXPECT_EQ(play.status, 0) << play.err;
+    Outcome wait =
+        vocalino({"keys", "--json", "--voice", "en", "15", "speak", "wait:999999999999", "2"});
+    ASSERT_EQ(wait.status, 0) << wait.err;
+    ASSERT_EQ(wait.lines().size(), 5u);
+    EXPECT_EQ(member(wait.lines()[3], "events"), "[\"KpCCSoundNumberEventPlayEnd\"]");
+    EXPECT_EQ(member(wait.lines()[4], "display0"), "152");
+}
+
+TEST(Messages, ControlCharactersInEchoedTextAreEscaped) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"keys", "\x1b[2J"},
+        {"keys", "--voice", "\x1b]0;title\x07", "1"},
+        {"speak", "\x1b[31m5"},
+        {"speak", "--frobnicate\x9b"},
+        {"keys",
+         "1\xc2\x9b"
+         "2J"},
+    };
+    for (const auto& args : cases) {
+        Outcome r = vocalino(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        for (unsigned char c : r.err) {
+            ASSERT_TRUE(c >= 0x20 || c == '\n') << "raw control byte in: " << r.err;
+            ASSERT_NE(c, 0x7f);
+        }
+        EXPECT_EQ(r.err.find("\xc2\x9b"), std::string::npos) << r.err;
+    }
+    EXPECT_NE(vocalino({"keys", "\x1b[2J"}).err.find("\"\\e[2J\""), std::string::npos);
+}
+
+TEST(CommandLine, OptionValuesThatLookLikeOptionsOrAreEmptyAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"speak", "--wav", "--play", "5"},         {"keys", "--settings", "--json", "1"},
+        {"speak", "--voice", "--json", "5"},       {"term", "--resources", "--plain"},
+        {"keys", "--sound", "--voice", "en", "1"}, {"speak", "--wav"},
+    };
+    for (const auto& args : cases) {
+        Outcome r = vocalino(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_NE(r.err.find("option " + args[1] + " needs a value"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    for (const auto& args : std::vector<std::vector<std::string>>{{"speak", "--wav", "", "5"},
+                                                                  {"keys", "--settings", "", "1"},
+                                                                  {"term", "--resources", ""}}) {
+        Outcome r = vocalino(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_NE(r.err.find("needs a file name"), std::string::npos) << r.err;
+    }
+}
+
+TEST(CommandLine, EveryCommandHasVersionAndTheCommonOptionsInItsHelp) {
+    for (const char* cmd : {"keys", "speak", "term"}) {
+        Outcome version = vocalino({cmd, "--version"});
+        EXPECT_EQ(version.status, 0) << cmd;
+        EXPECT_EQ(version.out, std::string("vocalino ") + VOCALINO_VERSION_TEXT + "\n") << cmd;
+        Outcome help = vocalino({cmd, "--help"});
+        for (const char* option : {"--verbose", "--settings", "--resources", "--system-language",
+                                   "--frame", "--no-java", "--version"}) {
+            EXPECT_NE(help.out.find(option), std::string::npos) << cmd << " " << option;
+        }
+    }
+    // term lists every key it takes.
+    Outcome term = vocalino({"term", "--help"});
+    for (const char* key : {" x ", " , ", "Backspace", "Esc", " n ", " s ", " v ", " e ", " q "}) {
+        EXPECT_NE(term.out.find(key), std::string::npos) << "\"" << key << "\"";
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -282,6 +284,36 @@ TEST_F(AudioEngineTest, OutputIsOwnedAndDroppedByReset) {
     audio().reset();
     EXPECT_EQ(audio().getOutput(), nullptr);
     EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A clip truncated in place after it was loaded (a package update, an
+// editor saving over it) still plays as loaded: by default the engine holds
+// its own copy, where a mapping of the file would end the program with
+// SIGBUS at the first sample past the new end.
+TEST_F(AudioEngineTest, AClipTruncatedInPlaceAfterLoadingStillPlays) {
+    writeRamp("ramp.wav");
+    EXPECT_FALSE(audio().isMappedFiles());
+    ASSERT_TRUE(audio().preloadEffect("ramp.wav"));
+    const std::string path = folder.path() + "/ramp.wav";
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), 0), 0);
+    std::fclose(f);
+    auto* out = renderTo();
+    ASSERT_NE(audio().playEffect("ramp.wav"), 0u);
+    ASSERT_TRUE(out->finish(folder.path() + "/out.wav"));
+    const auto& samples = out->getSamples();
+    ASSERT_GE(samples.size(), 2000u);
+    EXPECT_EQ(samples[2 * 999], 9990);
+    // Mapping is a choice a short run makes, and reset forgets it.
+    audio().setMappedFiles(true);
+    EXPECT_TRUE(audio().isMappedFiles());
+    audio().reset();
+    EXPECT_FALSE(audio().isMappedFiles());
 }
 
 }  // namespace

@@ -127,4 +127,24 @@ TEST(CallbackList, ARunUpToAnIdLeavesOutWhatCameLater) {
     EXPECT_EQ(ran, (std::vector<std::string>{"a"}));
 }
 
+TEST(CallbackList, AHoldKeepsRemovedEntriesInPlaceUntilItEnds) {
+    // An owner that walks its entries in an order of its own (the event
+    // dispatcher) keeps pointers to them across callbacks.
+    List list;
+    const auto a = list.add({"a", nullptr});
+    Entry* kept = list.find(a);
+    ASSERT_NE(kept, nullptr);
+    {
+        List::Hold hold(list);
+        const auto before = list.version();
+        EXPECT_TRUE(list.remove(a));
+        EXPECT_NE(list.version(), before) << "a change moves the version on";
+        EXPECT_EQ(list.find(a), nullptr) << "gone for lookups at once";
+        EXPECT_EQ(kept->name, "a") << "still in memory while held";
+        EXPECT_TRUE(list.isRunning());
+    }
+    EXPECT_FALSE(list.isRunning());
+    EXPECT_TRUE(list.empty());
+}
+
 }  // namespace

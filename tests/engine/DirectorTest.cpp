@@ -7,6 +7,7 @@
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/LogCapture.h"
+#include "engine/director/HeadlessLoop.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
@@ -209,6 +210,24 @@ TEST_F(DirectorTest, StoppedLoopDoesNothingUntilStartedAgain) {
     EXPECT_EQ(director.getTotalFrames(), 1u);
 }
 
+TEST_F(DirectorTest, AfterAStopTimeGoesOnWhereItStoppedWithoutALeap) {
+    auto scene = makeScene("main");
+    director.runWithScene(scene);
+    Node* node = scene->getChildren().front().get();
+    node->runAction(engine::MoveBy::create(1.0f, Vec2(60, 0)));
+    engine::HeadlessLoop loop(director);
+    loop.stepFrames(30);
+    EXPECT_NEAR(node->getPosition().x, 30, 1e-3);
+    director.stopAnimation();
+    loop.stepFrames(600);  // ten seconds in the background
+    director.startAnimation();
+    loop.stepFrame();
+    EXPECT_NEAR(node->getPosition().x, 30, 1e-3) << "the first frame back carries no time";
+    loop.stepFrames(30);
+    EXPECT_EQ(node->getPosition().x, 60);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(DirectorTest, EndLetsTheSceneLeaveAndStopsTheLoop) {
     auto scene = makeScene("main");
     director.runWithScene(scene);
@@ -263,19 +282,32 @@ TEST_F(DirectorTest, StatsOverlayIsOffByDefaultAndShowsRateAndDrawsAboveTheScene
 
     director.setDisplayStats(true);
     for (int i = 0; i < 60; ++i) director.mainLoop(1.0 / 60);
-    // The overlay is one of the draws it counts.
-    EXPECT_EQ(director.getStatsText(), "60.0 fps  1 draws");
+    // The overlay's strip and text are among the draws it counts.
+    EXPECT_EQ(director.getStatsText(), "60.0 fps  2 draws");
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), director.getStatsText());
     // The text changes twice a second at most: an idle screen stays idle.
     EXPECT_LE(asked.size(), 3u);
     EXPECT_LE(director.getDrawnFrames(), 5u);
     const engine::DrawList& list = director.drawScene();
-    EXPECT_EQ(list.triangleCount(), 2u) << "one quad of text";
-    // At the window's bottom-left corner, a few points in.
-    const auto& corner = list.batches().back().vertices.front().position;
-    EXPECT_NEAR(corner.x, 4, 1e-3);
-    EXPECT_NEAR(corner.y, 4, 1e-3);
+    ASSERT_EQ(list.triangleCount(), 4u) << "a strip and a quad of text";
+    // Text last (on top), a couple of points in from the window's corner.
+    const auto& batches = list.batches();
+    ASSERT_NE(batches.back().texture, nullptr);
+    EXPECT_EQ(batches.front().texture, nullptr) << "the strip is solid";
+    const auto& corner = batches.back().vertices.front().position;
+    EXPECT_NEAR(corner.x, 2, 1e-3);
+    EXPECT_NEAR(corner.y, 2, 1e-3);
+
+    // A host may draw it its own way.
+    std::vector<std::string> drawn;
+    director.setStatsDrawer([&](engine::DrawList&, const std::string& text, const Vec2& origin) {
+        drawn.push_back(text);
+        EXPECT_EQ(origin, Vec2(0, 0));
+    });
+    EXPECT_EQ(director.drawScene().triangleCount(), 0u);
+    EXPECT_EQ(drawn, (std::vector<std::string>{director.getStatsText()}));
+    director.setStatsDrawer(nullptr);
 
     director.setDisplayStats(false);
     EXPECT_EQ(director.drawScene().triangleCount(), 0u);

@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFile{"truncated", kValid.substr(0, kValid.size() / 2)},
                       BrokenFile{"cut after the last value", kValid.substr(0, kValid.size() - 3)},
                       BrokenFile{"empty", ""}, BrokenFile{"an array", "[1, 2]"},
-                      BrokenFile{"zero bytes", std::string(64, '\0')}));
+                      BrokenFile{"zero bytes", std::string(64, '\0')},
+                      // Deep nesting must not cost the parser its stack.
+                      BrokenFile{"200,000 brackets", "{\"a\": " + std::string(200000, '[')},
+                      BrokenFile{
+                          "valid but nested past the bound",
+                          "{\"a\": " + std::string(100, '[') + std::string(100, ']') + "}"}));
 
 TEST_F(FileSettingsBackendTest, AValueOfAnotherTypeInTheFileReadsAsTheDefault) {
     tmp.write(
@@ -380,6 +385,113 @@ TEST_F(FileSettingsBackendTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewFile
     if (last >= 0) {
         EXPECT_EQ(loaded, writerValues(last));
     }
+}
+
+}  // namespace
+
+namespace {
+
+using engine::SettingsBackend;
+
+class FileSettingsSharingTest : public FileSettingsBackendTest {
+protected:
+    void SetUp() override { fs::create_directories(folder); }
+    static SettingsBackend::Values saveChanges(FileSettingsBackend& backend,
+                                               const SettingsBackend::Changes& changes) {
+        SettingsBackend::Values merged;
+        EXPECT_TRUE(backend.saveChanges(backend.load(), changes, &merged));
+        return merged;
+    }
+};
+
+// Two programs that loaded the same file each save only what they changed:
+// neither undoes the other, and each learns the other's values.
+TEST_F(FileSettingsSharingTest, TwoWritersKeepEachOthersChanges) {
+    tmp.write("config/vocalino/settings.json", kValid);
+    FileSettingsBackend term(path), keys(path);
+    term.load();
+    keys.load();
+    saveChanges(keys, {{"voice_language", Value(2)}});
+    Values merged = saveChanges(term, {{"sound_effect", Value(false)}});
+    const Values expected = {{"voice_language", Value(2)}, {"sound_effect", Value(false)}};
+    EXPECT_EQ(merged, expected);
+    EXPECT_EQ(FileSettingsBackend(path).load(), expected);
+    // A deletion removes only that key.
+    saveChanges(keys, {{"sound_effect", std::nullopt}});
+    EXPECT_EQ(FileSettingsBackend(path).load(), (Values{{"voice_language", Value(2)}}));
+}
+
+// Through the store: a flush writes what this store changed, not its whole
+// start-up copy.
+TEST_F(FileSettingsSharingTest, AStoreFlushChangesOnlyTheKeysItSet) {
+    tmp.write("config/vocalino/settings.json", kValid);
+    SettingsStore& store = SettingsStore::getInstance();
+    store.setBackend(std::make_unique<FileSettingsBackend>(path));
+    saveChanges(*std::make_unique<FileSettingsBackend>(path), {{"voice_language", Value(0)}});
+    store.setBoolForKey("sound_effect", false);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(FileSettingsBackend(path).load(),
+              (Values{{"voice_language", Value(0)}, {"sound_effect", Value(false)}}));
+    EXPECT_EQ(store.getIntegerForKey("voice_language", 9), 0);  // learnt from the file
+}
+
+// Members no Value can hold are kept through every kind of save.
+TEST_F(FileSettingsSharingTest, MembersTheProgramDoesNotKnowSurviveARewrite) {
+    const std::string text =
+        R"({"list": [1, [2, {"x": null}]], "none": null, "big": 12345678901234567890,)"
+        R"( "neg": -9223372036854775807, "obj": {"k": "v"}, "voice_language": 1})";
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "save" : "saveChanges");
+        tmp.write("config/vocalino/settings.json", text);
+        FileSettingsBackend backend(path);
+        if (way == 0) {
+            ASSERT_TRUE(backend.save({{"voice_language", Value(2)}}));
+        } else {
+            saveChanges(backend, {{"voice_language", Value(2)}});
+        }
+        const std::string stored = readFile(path);
+        for (const char* kept : {"\"big\": 12345678901234567890", "\"neg\": -9223372036854775807",
+                                 "\"none\": null", "\"x\": null", "\"k\": \"v\""}) {
+            EXPECT_NE(stored.find(kept), std::string::npos) << kept << " in " << stored;
+        }
+        EXPECT_EQ(backend.load(), (Values{{"voice_language", Value(2)}}));
+    }
+}
+
+// A FIFO (or a link to one) named as the settings file: read as nothing
+// at once (no hang waiting for a writer), one warning however many saves,
+// never written, never replaced.
+TEST_F(FileSettingsSharingTest, ASpecialFileIsNeitherReadNorWritten) {
+    const std::string fifo = folder + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo.json", (folder + "/link.json").c_str()), 0);
+    for (const std::string& p : {fifo, folder + "/link.json"}) {
+        SCOPED_TRACE(p);
+        engine::LogCapture capture;
+        FileSettingsBackend backend(p);
+        EXPECT_TRUE(backend.load().empty());
+        EXPECT_FALSE(backend.save({{"a", Value(1)}}));
+        SettingsBackend::Values merged;
+        EXPECT_FALSE(backend.saveChanges({}, {{"a", Value(1)}}, &merged));
+        ASSERT_EQ(capture.lines().size(), 1u);
+        EXPECT_NE(capture.lines()[0].find("not a regular file"), std::string::npos);
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.json"));
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"fifo.json", "link.json"}));
+}
+
+// A link to the settings file is kept; the file it points at is replaced.
+TEST_F(FileSettingsSharingTest, ALinkedSettingsFileIsWrittenThroughTheLink) {
+    tmp.write("dotfiles/settings.json", kValid);
+    ASSERT_EQ(::symlink((tmp.path() + "/dotfiles/settings.json").c_str(), path.c_str()), 0);
+    FileSettingsBackend backend(path);
+    EXPECT_EQ(backend.load().size(), 2u);
+    saveChanges(backend, {{"voice_language", Value(0)}});
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(
+        FileSettingsBackend(tmp.path() + "/dotfiles/settings.json").load().at("voice_language"),
+        Value(0));
 }
 
 }  // namespace

@@ -139,3 +139,29 @@ TEST_F(HeadlessLoopTest, TheFrameClockIsTheLoopsTimeExactlyHoweverLongItRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames are stepped one by one while something is busy; the idle rest of
+// even a very long advance is one frame, and the time comes out exact.
+TEST_F(HeadlessLoopTest, AnIdleStretchIsPassedOverInOneFrame) {
+    HeadlessLoop loop(director);
+    int busyFrames = 3;
+    std::vector<double> seen;
+    loop.setBeforeFrame([&](double now) { seen.push_back(now); });
+    loop.advance(999999999999.0, [&] { return busyFrames-- > 0; });
+    EXPECT_EQ(loop.getFrameCount(), 999999999999ul * 60);
+    EXPECT_EQ(loop.now(), 999999999999.0);
+    EXPECT_EQ(director.getTotalFrames(), 4u);  // three busy frames and the jump
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[2], 3.0 / 60);
+    EXPECT_EQ(seen[3], 999999999999.0);
+    EXPECT_NEAR(director.getTotalTime(), 999999999999.0, 1e5);
+    // Busy all along, it is the frame-by-frame advance.
+    Director::getInstance().reset();
+    HeadlessLoop busy(director);
+    busy.advance(0.5, [] { return true; });
+    EXPECT_EQ(director.getTotalFrames(), 30u);
+}
+
+}  // namespace

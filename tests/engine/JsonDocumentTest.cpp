@@ -1,4 +1,5 @@
 #include "engine/platform/JsonDocument.h"
+#include "engine/platform/JsonParse.h"
 
 #include <gtest/gtest.h>
 
@@ -67,3 +68,27 @@ TEST(JsonDocument, NothingParsedIsAnError) {
 }
 
 }  // namespace
+
+// Nesting is bounded, and even 200,000 open brackets are an error, not a
+// stack overflow.
+TEST(JsonDocument, DeepNestingIsAParseError) {
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const struct {
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {nested(engine::kMostJsonDepth), true},
+        {nested(engine::kMostJsonDepth + 1), false},
+        {"{\"a\": " + nested(engine::kMostJsonDepth - 1) + "}", true},
+        {"{\"a\": " + nested(engine::kMostJsonDepth) + "}", false},
+        {std::string(200000, '['), false},
+        {std::string(200000, '{'), false},
+    };
+    for (const auto& c : cases) {
+        engine::JsonDocument doc;
+        EXPECT_EQ(doc.parse(c.text), c.ok) << c.text.size();
+        if (!c.ok) {
+            EXPECT_NE(doc.getParseError(), "");
+        }
+    }
+}

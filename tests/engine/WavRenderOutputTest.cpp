@@ -37,6 +37,17 @@ std::vector<unsigned char> readFile(const std::string& path) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Files beside `path` that a write of it made on the way: none may stay.
+std::vector<std::string> leftovers(const std::string& path) {
+    const std::filesystem::path p(path);
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path())) {
+        const std::string name = e.path().filename();
+        if (name.rfind(p.filename().string() + ".", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
 uint32_t u32(const std::vector<unsigned char>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -265,7 +276,7 @@ TEST_F(WavRenderOutputTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLost) 
     // The folder is still a folder, no partial file is left, the rendered
     // samples are all there to write elsewhere.
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a_folder"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/a_folder.part"));
+    EXPECT_TRUE(leftovers(folder.path() + "/a_folder").empty());
     EXPECT_EQ(out.getFrameCount(), 441u);
     ASSERT_TRUE(out.writeFile(good));
     EXPECT_EQ(readFile(good), goodBytes);
@@ -364,7 +375,7 @@ protected:
             // Nothing kept, nothing left beside the file.
             EXPECT_TRUE(out->getSamples().empty());
             EXPECT_FALSE(out->isStreaming());
-            EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+            EXPECT_TRUE(leftovers(path).empty());
         }
         auto bytes = readFile(path);
         EXPECT_EQ(bytes.size(), 44 + out->getFrameCount() * 4);
@@ -417,23 +428,23 @@ TEST_F(WavRenderStreamTest, AnExistingFileIsReplacedOnlyWhole) {
             AudioEngine::getInstance().reset();  // drops the output
         }
         engine::Director::getInstance().reset();
-        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        EXPECT_TRUE(leftovers(path).empty());
         const auto after = readFile(path);
         EXPECT_EQ(std::string(after.begin(), after.end()) == "the old file", !finishIt);
     }
 }
 
 // A path that cannot be written: one warning naming it, nothing left behind,
-// an existing folder untouched, and the samples of a stream that never
-// started all kept in memory.
+// an existing folder untouched (refused before anything is made), and the
+// samples of a stream that never started all kept in memory.
 TEST_F(WavRenderStreamTest, AStreamThatCannotBeWrittenIsReportedOnceAndLeavesNothing) {
     folder.makeFolder("a_folder");
     struct Case {
         std::string path;
-        bool opens;  // the file beside it can be made; the rename fails
+        bool opens;
     };
     const Case cases[] = {{folder.path() + "/no/such/folder/x.wav", false},
-                          {folder.path() + "/a_folder", true}};
+                          {folder.path() + "/a_folder", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         WavRenderOutput out(44100);
@@ -446,13 +457,12 @@ TEST_F(WavRenderStreamTest, AStreamThatCannotBeWrittenIsReportedOnceAndLeavesNot
         EXPECT_NE(log.lines()[0].find("\"" + c.path + "\""), std::string::npos) << log.lines()[0];
         EXPECT_FALSE(out.finish(c.path));  // and no second line on asking again
         EXPECT_EQ(log.lines().size(), 1u);
-        EXPECT_FALSE(std::filesystem::exists(c.path + ".part"));
+        if (std::filesystem::exists(folder.path() + "/no")) ADD_FAILURE() << "made a folder";
+        EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a_folder"));
+        EXPECT_TRUE(leftovers(folder.path() + "/a_folder").empty());
         EXPECT_FALSE(out.isStreaming());
         EXPECT_EQ(out.getFrameCount(), 882u);
-        if (!c.opens) {
-            EXPECT_FALSE(std::filesystem::exists(c.path));
-            EXPECT_EQ(out.getSamples().size(), 2u * 882);
-        }
+        EXPECT_EQ(out.getSamples().size(), 2u * 882);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() + "/a_folder"));
 }
@@ -484,6 +494,62 @@ TEST_F(WavRenderStreamTest, AStreamGoesToOneFile) {
     }
     ASSERT_TRUE(out.finish(path));
     EXPECT_EQ(readFile(path).size(), 44u + 4000 * 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A WAV header holds 32-bit sizes, so a render past the most a file holds is
+// refused, streamed or kept in memory: one line that says so, no file, no
+// temporary file, and an existing file as it was.
+TEST_F(WavRenderOutputTest, ARenderPastTheMostAWavHoldsIsRefused) {
+    EXPECT_EQ(WavRenderOutput::kMostDataBytes, 4294967259u);
+    for (bool stream : {false, true}) {
+        SCOPED_TRACE(stream ? "streamed" : "in memory");
+        const std::string path = folder.path() + "/long.wav";
+        folder.write("long.wav", "the old file");
+        WavRenderOutput out(1000, 0.0, 4000);  // a second at most
+        if (stream) {
+            ASSERT_TRUE(out.streamTo(path));
+        }
+        out.renderUntil(0.5);
+        EXPECT_FALSE(out.isTooLong());
+        engine::LogCapture log;
+        out.renderUntil(1.5);
+        EXPECT_TRUE(out.isTooLong());
+        EXPECT_LE(out.getFrameCount(), 1000u);
+        EXPECT_FALSE(out.finish(path));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("the most a WAV file holds"), std::string::npos)
+            << log.lines()[0];
+        EXPECT_EQ(readFile(path), std::vector<unsigned char>({'t', 'h', 'e', ' ', 'o', 'l', 'd',
+                                                              ' ', 'f', 'i', 'l', 'e'}));
+        EXPECT_TRUE(leftovers(path).empty());
+    }
+    // Up to the bound is fine.
+    WavRenderOutput exact(1000, 0.0, 4000);
+    exact.renderUntil(1.0);
+    EXPECT_TRUE(exact.finish(folder.path() + "/exact.wav"));
+    EXPECT_EQ(readFile(folder.path() + "/exact.wav").size(), 44u + 4000);
+}
+
+// A file of the user's that happens to be named like our old temporary file
+// is never touched by a render of the file beside it.
+TEST_F(WavRenderOutputTest, AUsersPartFileBesideTheTargetIsKept) {
+    const std::string path = folder.path() + "/phrase.wav";
+    folder.write("phrase.wav.part", "mine");
+    {
+        WavRenderOutput dropped(8000);
+        ASSERT_TRUE(dropped.streamTo(path));
+        dropped.renderUntil(0.1);
+    }
+    WavRenderOutput out(8000);
+    ASSERT_TRUE(out.streamTo(path));
+    out.renderUntil(0.1);
+    ASSERT_TRUE(out.finish(path));
+    EXPECT_EQ(leftovers(path), std::vector<std::string>{"phrase.wav.part"});
+    EXPECT_EQ(readFile(path + ".part").size(), 4u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/base/Log.h"
+#include "engine/platform/SafeFileWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,42 +92,18 @@ bool isLittleEndian() {
     return first == 1;
 }
 
-// The samples as little-endian 16-bit words. On a little-endian host that is
-// their memory layout, so they go out whole; elsewhere in swapped blocks.
-bool writeSamples(FILE* f, const std::vector<int16_t>& samples) {
-    if (samples.empty()) {
-        return true;
-    }
-    if (isLittleEndian()) {
-        return std::fwrite(samples.data(), sizeof(int16_t), samples.size(), f) == samples.size();
-    }
-    unsigned char block[8192];
-    for (std::size_t i = 0; i < samples.size();) {
-        const std::size_t n = std::min(samples.size() - i, sizeof block / 2);
-        for (std::size_t k = 0; k < n; ++k) {
-            putU16(block + 2 * k, static_cast<uint16_t>(samples[i + k]));
-        }
-        if (std::fwrite(block, 2, n, f) != n) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 }  // namespace
 
-WavRenderOutput::WavRenderOutput(int sampleRate, double startTime)
+WavRenderOutput::WavRenderOutput(int sampleRate, double startTime, uint64_t mostDataBytes)
     : sampleRate_(sampleRate > 0 ? sampleRate : 44100),
-      startTime_(std::isfinite(startTime) ? startTime : 0.0) {}
+      startTime_(std::isfinite(startTime) ? startTime : 0.0),
+      mostDataBytes_(std::min(mostDataBytes, kMostDataBytes)) {}
 
-WavRenderOutput::~WavRenderOutput() {
-    // A stream never finished leaves nothing behind.
-    if (isStreaming()) {
-        ::close(streamFd_);
-        std::remove((streamPath_ + ".part").c_str());
-    }
-}
+// A stream never finished leaves nothing behind: the writer removes its
+// temporary file.
+WavRenderOutput::~WavRenderOutput() = default;
+
+bool WavRenderOutput::isStreaming() const { return stream_ && stream_->isReplacing(); }
 
 std::size_t WavRenderOutput::frameForTime(double time, double startTime, int sampleRate) {
     double frame = std::round((time - startTime) * sampleRate);
@@ -161,8 +138,28 @@ void WavRenderOutput::append(const int16_t* samples, std::size_t count) {
     }
 }
 
+void WavRenderOutput::reportTooLong(const std::string& path) const {
+    Log::print(
+        "Warning: WavRenderOutput: cannot write \"%s\": the sound passes %llu bytes, the most a "
+        "WAV file holds",
+        path.c_str(), static_cast<unsigned long long>(mostDataBytes_));
+}
+
 void WavRenderOutput::renderFrames(std::size_t frames) {
-    if (frames == 0) {
+    if (frames == 0 || tooLong_) {
+        return;
+    }
+    // Refused before the samples are made: a header cannot give the size of
+    // more, and a player would read a file of the wrong length.
+    const uint64_t bytesPerFrame = 2 * Mixer::kChannels;
+    if ((static_cast<uint64_t>(frames_) + frames) * bytesPerFrame > mostDataBytes_) {
+        tooLong_ = true;
+        if (isStreaming()) {
+            stream_.reset();
+            pending_.clear();
+            streamFailed_ = true;
+            reportTooLong(streamPath_);
+        }
         return;
     }
     frames_ += frames;
@@ -211,7 +208,7 @@ bool WavRenderOutput::finish(const std::string& path) {
     if (mixer_) {
         renderFrames(mixer_->framesUntilOneShotsEnd());
     }
-    if (isStreaming()) {
+    if (stream_) {
         return finishStream(path);
     }
     if (streamFailed_) {
@@ -221,7 +218,7 @@ bool WavRenderOutput::finish(const std::string& path) {
 }
 
 bool WavRenderOutput::streamTo(const std::string& path) {
-    if (isStreaming()) {
+    if (stream_) {
         Log::print("Warning: WavRenderOutput: cannot write \"%s\": already streaming to \"%s\"",
                    path.c_str(), streamPath_.c_str());
         return false;
@@ -230,11 +227,24 @@ bool WavRenderOutput::streamTo(const std::string& path) {
     fileBytes_ = 0;
     allocatedBytes_ = 0;
     streamFailed_ = false;
-    // Built beside the target and renamed at the end, as writeFile does.
-    streamFd_ = ::open((path + ".part").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (streamFd_ < 0) {
-        dropStream(errno);
+    if (tooLong_) {
+        streamFailed_ = true;
+        reportTooLong(path);
         return false;
+    }
+    // Built beside the target and renamed at the end, as writeFile does.
+    stream_ = std::make_unique<SafeFileWriter>();
+    SafeFileWriter::Options options;
+    options.standardOutput = true;
+    std::string error;
+    if (!stream_->open(path, options, &error)) {
+        dropStream(error);
+        return false;
+    }
+    if (!stream_->isReplacing()) {
+        // A pipe or device cannot go back to fill in the header's sizes, so
+        // the samples wait in memory and go out whole at finish.
+        return true;
     }
     // The header goes first with sizes of nothing; finish writes the real ones.
     pending_.reserve(kStreamBufferBytes);
@@ -247,6 +257,7 @@ bool WavRenderOutput::streamTo(const std::string& path) {
 }
 
 bool WavRenderOutput::flushStream() {
+    const int fd = stream_->getDescriptor();
     const uint64_t end = fileBytes_ + pending_.size();
     if (end > allocatedBytes_) {
         // Blocks allocated ahead, in growing steps, for the reason writeFile
@@ -255,15 +266,15 @@ bool WavRenderOutput::flushStream() {
         uint64_t step = std::max<uint64_t>(kFirstAllocationBytes, allocatedBytes_);
         step = std::min<uint64_t>(step, kMostAllocationBytes);
         const uint64_t want = std::max(end, allocatedBytes_ + step);
-        if (::fallocate(streamFd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(allocatedBytes_),
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(allocatedBytes_),
                         static_cast<off_t>(want - allocatedBytes_)) == 0) {
             allocatedBytes_ = want;
         } else {
             allocatedBytes_ = UINT64_MAX;  // not supported here: written without
         }
     }
-    if (!writeAllAt(streamFd_, pending_.data(), pending_.size(), static_cast<off_t>(fileBytes_))) {
-        dropStream(errno);
+    if (!writeAllAt(fd, pending_.data(), pending_.size(), static_cast<off_t>(fileBytes_))) {
+        dropStream(std::strerror(errno));
         return false;
     }
     fileBytes_ += pending_.size();
@@ -277,89 +288,113 @@ bool WavRenderOutput::finishStream(const std::string& path) {
                    path.c_str(), streamPath_.c_str());
         return false;
     }
+    if (!stream_->isReplacing()) {
+        std::unique_ptr<SafeFileWriter> writer = std::move(stream_);
+        if (!writeTo(*writer, path)) {
+            streamFailed_ = true;
+            return false;
+        }
+        return true;
+    }
     if (!pending_.empty() && !flushStream()) {
         return false;
     }
+    const int fd = stream_->getDescriptor();
     unsigned char header[kHeaderBytes];
     makeHeader(header, sampleRate_, static_cast<uint32_t>(fileBytes_ - kHeaderBytes));
-    if (!writeAllAt(streamFd_, header, sizeof header, 0)) {
-        dropStream(errno);
+    if (!writeAllAt(fd, header, sizeof header, 0)) {
+        dropStream(std::strerror(errno));
         return false;
     }
     // Blocks allocated past the end go back.
     if (allocatedBytes_ != UINT64_MAX && allocatedBytes_ > fileBytes_ &&
-        ::ftruncate(streamFd_, static_cast<off_t>(fileBytes_)) != 0) {
-        dropStream(errno);
+        ::ftruncate(fd, static_cast<off_t>(fileBytes_)) != 0) {
+        dropStream(std::strerror(errno));
         return false;
     }
-    const int fd = streamFd_;
-    streamFd_ = -1;
-    const std::string temp = streamPath_ + ".part";
-    int error = 0;
-    // Two steps that fail the same way; the second only runs if the first held.
-    if (::close(fd) != 0) {  // NOLINT(bugprone-branch-clone)
-        error = errno;
-    } else if (std::rename(temp.c_str(), streamPath_.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        std::remove(temp.c_str());
+    std::string error;
+    std::unique_ptr<SafeFileWriter> writer = std::move(stream_);
+    if (!writer->commit(&error)) {
         streamFailed_ = true;
         Log::print("Warning: WavRenderOutput: cannot write \"%s\": %s", streamPath_.c_str(),
-                   std::strerror(error));
+                   error.c_str());
         return false;
     }
     return true;
 }
 
-void WavRenderOutput::dropStream(int error) {
-    if (streamFd_ >= 0) {
-        ::close(streamFd_);
-        streamFd_ = -1;
-        std::remove((streamPath_ + ".part").c_str());
-    }
+void WavRenderOutput::dropStream(const std::string& why) {
+    stream_.reset();  // its temporary file goes with it
     pending_.clear();
     streamFailed_ = true;
     Log::print("Warning: WavRenderOutput: cannot write \"%s\": %s", streamPath_.c_str(),
-               std::strerror(error));
+               why.c_str());
+}
+
+bool WavRenderOutput::writeTo(SafeFileWriter& writer, const std::string& path) const {
+    const uint64_t dataBytes = static_cast<uint64_t>(samples_.size()) * sizeof(int16_t);
+    if (tooLong_ || dataBytes > mostDataBytes_) {
+        writer.abort();
+        reportTooLong(path);
+        return false;
+    }
+    unsigned char header[kHeaderBytes];
+    makeHeader(header, sampleRate_, static_cast<uint32_t>(dataBytes));
+    if (writer.isReplacing()) {
+        // The size is known, so the blocks are allocated first: the file
+        // system then need not flush the whole file at once when the rename
+        // replaces an existing one (ext4 does, for delayed allocations).
+        // Where preallocation is not supported the write goes on without it.
+        ::fallocate(writer.getDescriptor(), 0, 0, static_cast<off_t>(sizeof header + dataBytes));
+    }
+    std::string error;
+    bool ok = writer.write(header, sizeof header, &error);
+    // Little-endian 16-bit words: on a little-endian host that is their
+    // memory layout, so they go out whole; elsewhere in swapped blocks.
+    if (!ok) {
+        // reported below
+    } else if (isLittleEndian()) {
+        ok = writer.write(samples_.data(), samples_.size() * sizeof(int16_t), &error);
+    } else {
+        unsigned char block[8192];
+        for (std::size_t i = 0; ok && i < samples_.size();) {
+            const std::size_t n = std::min(samples_.size() - i, sizeof block / 2);
+            for (std::size_t k = 0; k < n; ++k) {
+                putU16(block + 2 * k, static_cast<uint16_t>(samples_[i + k]));
+            }
+            ok = writer.write(block, 2 * n, &error);
+            i += n;
+        }
+    }
+    if (ok) {
+        ok = writer.commit(&error);
+    } else {
+        writer.abort();
+    }
+    if (!ok) {
+        Log::print("Warning: WavRenderOutput: cannot write \"%s\": %s", path.c_str(),
+                   error.c_str());
+    }
+    return ok;
 }
 
 bool WavRenderOutput::writeFile(const std::string& path) const {
-    const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * sizeof(int16_t));
-    unsigned char header[kHeaderBytes];
-    makeHeader(header, sampleRate_, dataBytes);
-
-    // Written beside the target and renamed, so a failure never leaves a
-    // half file in place of a good one.
-    const std::string temp = path + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        Log::print("Warning: WavRenderOutput: cannot write \"%s\": %s", path.c_str(),
-                   std::strerror(errno));
+    if (tooLong_) {
+        reportTooLong(path);
         return false;
     }
-    // The size is known, so the blocks are allocated first: the file system
-    // then need not flush the whole file at once when the rename below
-    // replaces an existing one (ext4 does, for delayed allocations). Where
-    // preallocation is not supported the write goes on without it.
-    ::fallocate(::fileno(f), 0, 0, static_cast<off_t>(sizeof header + dataBytes));
-    bool ok =
-        std::fwrite(header, 1, sizeof header, f) == sizeof header && writeSamples(f, samples_);
-    int savedErrno = errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
+    // Written beside the target and renamed, so a failure never leaves a
+    // half file in place of a good one.
+    SafeFileWriter writer;
+    SafeFileWriter::Options options;
+    options.standardOutput = true;
+    std::string error;
+    if (!writer.open(path, options, &error)) {
         Log::print("Warning: WavRenderOutput: cannot write \"%s\": %s", path.c_str(),
-                   std::strerror(savedErrno));
+                   error.c_str());
+        return false;
     }
-    return ok;
+    return writeTo(writer, path);
 }
 
 }  // namespace engine

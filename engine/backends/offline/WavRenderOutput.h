@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,21 @@ namespace engine {
 // is mixed on the calling thread, so the same calls always give the same
 // samples. The result is stereo 16-bit PCM, kept in memory until written,
 // or, after streamTo, written to the file as it is rendered.
+class SafeFileWriter;
+
+// Files are written as SafeFileWriter writes them: "-" is standard output, a
+// FIFO or character device is written directly (the samples then stay in
+// memory until finish, as the header must come first), a link's target is
+// replaced, a directory or other special file is refused.
 class WavRenderOutput : public AudioOutput {
 public:
-    explicit WavRenderOutput(int sampleRate = 44100, double startTime = 0.0);
+    // The most sample bytes a WAV file can hold: its sizes are 32-bit.
+    static constexpr uint64_t kMostDataBytes = 0xFFFFFFFFu - 36u;
+
+    // A render whose samples would pass mostDataBytes stops there, and
+    // writing it fails with a line that says so.
+    explicit WavRenderOutput(int sampleRate = 44100, double startTime = 0.0,
+                             uint64_t mostDataBytes = kMostDataBytes);
     ~WavRenderOutput() override;
     WavRenderOutput(const WavRenderOutput&) = delete;
     WavRenderOutput& operator=(const WavRenderOutput&) = delete;
@@ -41,7 +54,9 @@ public:
     // created; finish then fails too, without a second line, and the samples
     // stay in memory.
     bool streamTo(const std::string& path);
-    bool isStreaming() const { return streamFd_ >= 0; }
+    bool isStreaming() const;
+    // True when the render passed the most a WAV file holds.
+    bool isTooLong() const { return tooLong_; }
 
     static std::size_t frameForTime(double time, double startTime, int sampleRate);
 
@@ -56,17 +71,22 @@ private:
     void append(const int16_t* samples, std::size_t count);
     bool flushStream();
     bool finishStream(const std::string& path);
-    void dropStream(int error);
+    void dropStream(const std::string& why);
+    bool writeTo(SafeFileWriter& writer, const std::string& path) const;
+    void reportTooLong(const std::string& path) const;
 
     const int sampleRate_;
     const double startTime_;
+    const uint64_t mostDataBytes_;
+    bool tooLong_ = false;
     Mixer* mixer_ = nullptr;
     std::vector<int16_t> samples_;
     std::size_t frames_ = 0;
 
     // The stream: the file being built, its final name, the bytes not yet
-    // written (the header first) and how many are in the file.
-    int streamFd_ = -1;
+    // written (the header first) and how many are in the file. A target
+    // written directly is held open in `stream_` but not streamed to.
+    std::unique_ptr<SafeFileWriter> stream_;
     std::string streamPath_;
     std::vector<unsigned char> pending_;
     uint64_t fileBytes_ = 0;

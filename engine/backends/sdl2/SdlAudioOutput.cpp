@@ -4,10 +4,35 @@
 #include "engine/backends/sdl2/SdlAudioLibrary.h"
 #include "engine/base/Log.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints a screenful of its own lines on stderr when there is no sound
+// card; our one line says the same. The library SDL will load is the one
+// loaded here, so its handler is set before SDL first asks it anything.
+// Without ALSA installed there is nothing to silence.
+void silenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(&ignoreAlsaMessage);
+    }
+    // Kept loaded: the handler must stay set while SDL uses the library.
+}
+
+}  // namespace
 
 SdlAudioOutput::SdlAudioOutput(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 44100) {}
 
@@ -46,6 +71,7 @@ void SdlAudioOutput::open() {
         library_ = &SdlAudioLibrary::shared();
     }
     const SdlAudioLibrary& sdl = *library_;
+    silenceAlsa();
     if (!sdl.isLoaded()) {
         Log::print("Warning: no audio device (%s); sound is off", sdl.getError().c_str());
         return;
