@@ -179,6 +179,32 @@ TEST(RenderView, FramePixelsMapToDesignPointsThroughTheViewport) {
     }
 }
 
+// Drawing goes the other way through the same viewport: a design point lands
+// on the pixel a touch there reports, under every policy.
+TEST(RenderView, DesignPointsMapToTheFramePixelsTouchesComeFrom) {
+    const ResolutionPolicy policies[] = {ResolutionPolicy::ShowAll, ResolutionPolicy::FixedHeight,
+                                         ResolutionPolicy::FixedWidth};
+    for (ResolutionPolicy policy : policies) {
+        RenderView view("", Size(900, 1200));
+        ASSERT_TRUE(view.setDesignResolutionSize(320, 480, policy));
+        for (const Vec2& point : {Vec2(0, 0), Vec2(320, 480), Vec2(17.5f, 400), Vec2(-3, 2)}) {
+            const Vec2 pixel = view.convertDesignPointToFrame(point);
+            const Vec2 back = view.convertFramePointToDesign(pixel);
+            EXPECT_NEAR(back.x, point.x, 1e-3) << static_cast<int>(policy);
+            EXPECT_NEAR(back.y, point.y, 1e-3) << static_cast<int>(policy);
+        }
+    }
+    RenderView view("", Size(900, 1200));
+    ASSERT_TRUE(view.setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll));
+    // The design's bottom-left corner is the bottom of the frame, 50 pixels in.
+    const Vec2 corner = view.convertDesignPointToFrame(Vec2(0, 0));
+    EXPECT_FLOAT_EQ(corner.x, 50);
+    EXPECT_FLOAT_EQ(corner.y, 1200);
+    const engine::AffineTransform t = view.getDesignToFrameTransform();
+    EXPECT_FLOAT_EQ(t.a, 2.5f);
+    EXPECT_FLOAT_EQ(t.d, -2.5f);
+}
+
 class DirectorRenderView : public ::testing::Test {
 protected:
     void SetUp() override { engine::Director::getInstance().reset(); }

@@ -107,6 +107,17 @@ TEST_F(SdlRendererTest, ClipRectanglesNestAndCutTriangles) {
     EXPECT_EQ(pixelAt(image, 5, 20), kBlack);
     EXPECT_EQ(pixelAt(image, 15, 20), kGreen);
     EXPECT_EQ(pixelAt(image, 25, 20), kBlack);
+
+    // Pictures are cut the same way, a scroll view's content for one.
+    list.clear();
+    auto texture = engine::Texture2D::create(solidImage(8, 8, kBlue));
+    list.pushClip(Rect(0, 0, 64, 10));
+    quad(list, texture.get(), Rect(0, 0, 64, 48), Color4B(255, 255, 255, 255));
+    list.popClip();
+    renderer->render(list, view, kClearColor);
+    const Image cut = frame();
+    EXPECT_EQ(pixelAt(cut, 30, 45), kBlue);
+    EXPECT_EQ(pixelAt(cut, 30, 30), kBlack);
 }
 
 TEST_F(SdlRendererTest, ShowAllPlacesTheDesignAreaBetweenBorders) {
