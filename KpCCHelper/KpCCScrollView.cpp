@@ -99,11 +99,18 @@ bool KpCCScrollView::itemContains(const KpCCScrollViewPage& page, int tag, const
 }
 
 bool KpCCScrollView::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+    const Vec2 previousOffset = touchBeganOffset_;
+    const int previousTag = pressedTag_;
     touchBeganOffset_ = getContentOffset();
     pressedTag_ = 0;
     const KpCCScrollViewPage* page = currentPage();
     if (page && page->layer && touch) pressedTag_ = tagAt(*page, touch->getLocation());
-    return ScrollView::onTouchBegan(touch, event);
+    if (ScrollView::onTouchBegan(touch, event)) return true;
+    // A touch the view does not take (elsewhere on the screen, a third
+    // finger) leaves the gesture in progress as it was.
+    touchBeganOffset_ = previousOffset;
+    pressedTag_ = previousTag;
+    return false;
 }
 
 void KpCCScrollView::dragMoveAccepted() {

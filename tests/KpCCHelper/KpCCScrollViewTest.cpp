@@ -359,6 +359,25 @@ TEST_F(KpCCScrollViewTest, CancelledTouchKeepsThePressedItemAndSnaps) {
     EXPECT_EQ(view_->getCurPageIndex(), 2);
 }
 
+TEST_F(KpCCScrollViewTest, TouchElsewhereDuringAGestureLeavesItAlone) {
+    show();
+    restOn(1);
+    // A drag of 40 to the left with a second finger landing outside the view.
+    dragBy(200, -40);
+    input().dispatchTouchBegan(2, Vec2(100, kBottom + 300));
+    EXPECT_FLOAT_EQ(view_->getTouchBeganOffset().x, -320);
+    up(150);
+    EXPECT_EQ(view_->getCurPageIndex(), 2);
+    input().dispatchTouchEnded(2, Vec2(100, kBottom + 300));
+    // A press on an item survives a touch elsewhere, too.
+    loop_.advance(1.0);
+    down(100);
+    input().dispatchTouchBegan(2, Vec2(100, kBottom + 300));
+    EXPECT_EQ(view_->getPressedTag(), kItemA);
+    up(100);
+    EXPECT_EQ(delegate_.events, (std::vector<std::string>{"end 2", "touched 2 7"}));
+}
+
 TEST_F(KpCCScrollViewTest, ItemsAreHitWhereTheyShowOnALayerLargerThanThePage) {
     delegate_.windowSizedPages = true;
     show();
