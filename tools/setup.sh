@@ -19,6 +19,7 @@ packages=(
   openjdk-17-jdk-headless
   locales
   xvfb xauth
+  sox pocketsphinx pocketsphinx-en-us aubio-tools
 )
 
 missing=()

@@ -444,7 +444,7 @@ size_t lineCount(const std::string& text) {
 
 // A copy of the resource folder the test may change.
 std::string copyResources(const TempDir& dir) {
-    const std::string copy = dir.file("resources");
+    std::string copy = dir.file("resources");
     fs::copy(std::string(VOCALINO_SOURCE_DIR) + "/resources", copy, fs::copy_options::recursive);
     return copy;
 }

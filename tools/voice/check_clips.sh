@@ -18,7 +18,9 @@ res=${1:-$here/../../resources}
 MARGIN=0.010        # a clip must end at least this long before its slot does
 LEAD_MAX=0.020      # sound must start within this
 LEAD_THRESHOLD=1%   # "sound" = sox silence detector above 1% of full scale
-PEAK_MIN_DB=-2.0    # speech peaks are levelled to -1 dBFS
+# Speech is levelled to one loudness with at most 3 dB of limiting, so the
+# peakiest clips sit at -1 dBFS and the flatter ones up to 4 dB lower.
+PEAK_MIN_DB=-6.0
 PEAK_MAX_DB=-0.5
 
 en=class/home/sound/sound_number/en

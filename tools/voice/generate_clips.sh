@@ -6,17 +6,18 @@
 # Usage: tools/voice/generate_clips.sh [RESOURCE_ROOT]   (default: resources)
 #
 # Debian packages it needs:
-#   sox                 trimming, resampling, tempo, compression, key tones
+#   sox                 trimming, resampling, filtering, key tones
 #   festival            English synthesis (text2wave)
 #   festvox-us-slt-hts  the English voice (brings festlex-cmu along)
 #   espeak-ng           Mandarin synthesis (voice cmn-latn-pinyin)
+#   praat               Mandarin tone contours (PSOLA resynthesis)
 #   python3             levelling (standard library only)
 #
 # Every output file: 44.1 kHz, 16-bit signed PCM, mono, plain PCM header.
 # Speech clips start within a few ms, end at least MARGIN before their
 # catalogue length (the player gives each clip exactly that length plus a
-# short gap, so a longer clip would run into the next one), peak at -1 dBFS
-# and share one loudness.
+# short gap, so a longer clip would run into the next one), share one
+# loudness and peak at -1 dBFS at most.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,11 +34,19 @@ EN_VOICE=cmu_us_slt_arctic_hts
 # words on this espeak-ng release; the pinyin variant speaks it as Mandarin.
 ZH_VOICE=cmn-latn-pinyin+f3
 ZH_SPEED=150      # words per minute; the default clips single syllables short
-# espeak-ng's default tone contours span about 3 semitones; "high" doubles
-# that, which keeps the four tones apart.
+# tone.praat replaces espeak-ng's tone contours; the wider range starts them
+# nearer its targets, so the resynthesis shifts the pitch less.
 ZH_RANGE=high
+# Voicing shorter than this cannot carry a contour that the ear (or a pitch
+# tracker) follows; shorter vowels are lengthened to it.
+ZH_MIN_VOICED=0.30
+# Only true silence is trimmed: the voices' noise floor lies 60-70 dB under
+# the peak, a soft f, th, p or h 40-55 dB under it. No compander: it blurred
+# the bursts and closures that the listening check depends on.
+TRIM_LEVEL=0.2%
+TRIM_HOLD=0.005
 
-for tool in sox text2wave espeak-ng python3; do
+for tool in sox text2wave espeak-ng praat_nogui python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
@@ -50,8 +59,9 @@ en_dir=$res/class/home/sound/sound_number/en
 zh_dir=$res/class/home/sound/sound_number/zh
 mkdir -p "$en_dir" "$zh_dir" "$res/class/home/sound" "$res/class/common"
 
-synth_en() { # text out.wav
-    printf '%s\n' "$1" | text2wave -o "$2" -eval "(voice_$EN_VOICE)" 2>/dev/null
+synth_en() { # text rate out.wav
+    printf '%s\n' "$1" | text2wave -o "$3" -eval "(voice_$EN_VOICE)" \
+        -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" $2))))" 2>/dev/null
 }
 
 synth_zh() { # pinyin out.wav
@@ -59,28 +69,28 @@ synth_zh() { # pinyin out.wav
         "<speak><prosody range=\"$ZH_RANGE\">$1</prosody></speak>"
 }
 
-# shape RAW LIMIT OUT: float, 44.1 kHz, trimmed, fitted into LIMIT, faded out.
-shape() {
-    local raw=$1 limit=$2 out=$3 a=$work/a.wav b=$work/b.wav
-    # A gentle compander (about 1.4:1 above -55 dB, less lift below so the
-    # noise floor stays down) raises weak consonants (the f of "five", the p
-    # of "plus") against the vowels, so they are heard on small speakers and
-    # a word is audible from its first milliseconds.
-    sox "$raw" -r $RATE -c 1 -b 32 -e floating-point "$a" \
+# clean RAW OUT: float, 44.1 kHz, peak at -1 dB, true silence trimmed away.
+clean() {
+    sox "$1" -r $RATE -c 1 -b 32 -e floating-point "$2" \
         highpass 50 rate -v $RATE gain -n -1 \
-        compand 0.003,0.08 6:-80,-80,-55,-45,-35,-28,-15,-12,0,-6 0 -90 0.003 \
-        gain -n -1 \
-        silence 1 0.002 1% reverse silence 1 0.002 0.3% reverse
-    local dur budget
-    dur=$(sox --i -D "$a")
+        silence 1 $TRIM_HOLD $TRIM_LEVEL reverse silence 1 $TRIM_HOLD $TRIM_LEVEL reverse
+}
+
+over_budget() { # wav limit: exit 0 when the clip does not fit its slot
+    python3 -c "import sys; sys.exit(0 if $(sox --i -D "$1") > $2 - $MARGIN - $PAD else 1)"
+}
+
+# fit CLEAN LIMIT OUT: the last resort when a word is still too long; then
+# the fade-out.
+fit() {
+    local a=$1 limit=$2 out=$3 b=$work/b.wav budget
     budget=$(python3 -c "print(f'{$limit - $MARGIN - $PAD:.4f}')")
-    if python3 -c "import sys; sys.exit(0 if $dur > $budget else 1)"; then
+    if over_budget "$a" "$limit"; then
         local factor
-        # tempo keeps the pitch; aim a little short, tempo is not exact.
-        factor=$(python3 -c "print(f'{$dur / ($budget - 0.010):.4f}')")
-        echo "  $(basename "$out"): ${dur}s > ${budget}s, tempo x$factor" >&2
+        factor=$(python3 -c "print(f'{$(sox --i -D "$a") / ($budget - 0.010):.4f}')")
+        echo "  $(basename "$out"): tempo x$factor" >&2
         sox "$a" "$b" tempo -s "$factor"
-        mv "$b" "$a"
+        a=$b
     fi
     # trim cuts only what tempo left over; -V1 hides its note when nothing is.
     sox -V1 "$a" "$out" trim 0 "$budget" fade h 0 -0 "$FADE_OUT"
@@ -89,17 +99,59 @@ shape() {
 echo "English ($EN_VOICE)" >&2
 while IFS=$'\t' read -r clip limit text; do
     [[ -z $clip || $clip == \#* ]] && continue
-    synth_en "$text" "$work/raw.wav"
-    shape "$work/raw.wav" "$limit" "$work/$clip"
+    # A word too long for its slot is said faster by the voice itself: its
+    # duration model shortens the steady parts and keeps the transitions,
+    # which stretching time afterwards would blur.
+    rate=1.0
+    for _ in 1 2 3 4 5 6; do
+        synth_en "$text" "$rate" "$work/raw.wav"
+        clean "$work/raw.wav" "$work/clean.wav"
+        over_budget "$work/clean.wav" "$limit" || break
+        # The word shortens less than the rate grows (pauses inside a word
+        # keep some length), so each step asks for a little more.
+        rate=$(python3 -c "print(f'{1.03 * $rate * $(sox --i -D "$work/clean.wav") / ($limit - $MARGIN - $PAD - 0.008):.3f}')")
+        echo "  $clip: speaking rate x$rate" >&2
+    done
+    fit "$work/clean.wav" "$limit" "$work/$clip"
     printf 'speech\t%s\t%s\t0\n' "$work/$clip" "$en_dir/$clip" >>"$manifest"
 done <"$src/en.tsv"
+
+# Pitch targets (midi notes) along the voiced stretch of a syllable, from
+# 0 (voicing starts) to 1 (voicing ends). espeak-ng's own contours span a
+# few semitones; speakers of Mandarin use about an octave for the falling
+# tone and half an octave for the rising one, and the level tone sits high.
+contour() { # pinyin
+    case $1 in
+        *1) echo "0 57 1 57" ;;
+        *2) echo "0 50.5 0.25 51 0.85 58.5 1 58.5" ;;
+        *3) echo "0 50 0.5 45.5 0.8 46 1 50" ;;
+        *4) echo "0 59 0.1 58.7 0.6 46.5 1 45.5" ;;
+        *) echo "unknown tone: $1" >&2; exit 1 ;;
+    esac
+}
+contour_for() { # pinyin, one or two syllables
+    if [[ $1 == deng3yu2 ]]; then
+        # 3 before another tone is the half third: low, without the rise.
+        echo "0 50 0.4 46 0.55 51 1 57.5"
+    else
+        contour "$1"
+    fi
+}
 
 echo "Mandarin ($ZH_VOICE)" >&2
 # The hanzi column is for the reader; the pinyin is what gets spoken.
 while IFS=$'\t' read -r clip limit _hanzi pinyin; do
     [[ -z $clip || $clip == \#* ]] && continue
     synth_zh "$pinyin" "$work/raw.wav"
-    shape "$work/raw.wav" "$limit" "$work/$clip"
+    # The voice's f3 variant rings at 4-5 kHz nearly as loud as the first
+    # formant on i-like vowels, which masks the pitch of 亿, 一, 七; the
+    # notch takes that ring down.
+    sox "$work/raw.wav" -r $RATE -b 32 -e floating-point "$work/eq.wav" \
+        highpass 50 rate -v $RATE equalizer 4500 1q -10
+    praat_nogui --run "$here/tone.praat" "$work/eq.wav" "$work/toned.wav" \
+        "$(contour_for "$pinyin")" "$ZH_MIN_VOICED" >/dev/null
+    clean "$work/toned.wav" "$work/clean.wav"
+    fit "$work/clean.wav" "$limit" "$work/$clip"
     printf 'speech\t%s\t%s\t0\n' "$work/$clip" "$zh_dir/$clip" >>"$manifest"
 done <"$src/zh.tsv"
 

@@ -12,8 +12,10 @@ frames, frames more than 30 dB below the loudest frame ignored), so pauses
 inside a word do not make it look quieter. All speech clips get the same
 level; it is chosen so that the clip with the lowest crest factor peaks at
 the peak ceiling, and clips with a higher crest factor pass a look-ahead
-limiter that holds them at the ceiling. Key sounds get the speech level plus
-their offset, but never a peak above the ceiling.
+limiter that holds them at the ceiling, by at most MAX_LIMIT_DB (the level
+comes down when a clip would need more). Key sounds get the speech level plus
+their offset, but never a peak above the ceiling. A soft first consonant is
+lifted until the clip sounds at once (lift_onset).
 
 Only the standard library is used; sox does the filtering and reading.
 """
@@ -38,13 +40,21 @@ FADE_IN_S = 0.003
 # short closure (the t of "times") does not reach that level; such a lead-in
 # is cut away step by step until the next part does.
 ONSET_THRESHOLD = "1%"
-ONSET_GOAL_S = 0.010
+ONSET_GOAL_S = 0.013
 ONSET_MAX_STEPS = 6
+# A soft onset is lifted to a little above the detector's level, by at most
+# this much; only what is still too quiet after that is cut.
+ONSET_LIFT_TARGET = 0.020
+ONSET_MAX_LIFT_DB = 24.0
+ONSET_HOLD_S = 0.015
 FRAME = RATE // 100    # 10 ms loudness frames
 GATE_DB = 30.0
 LIMIT_LOOKAHEAD = int(0.002 * RATE)
 LIMIT_RELEASE_S = 0.040
-MAX_LIMIT_DB = 6.0     # more limiting than this would be audible as pumping
+# More limiting than this smears the bursts and onsets that tell "two" from
+# "zero" and "million" from "billion" (the listening test: 3 dB costs
+# nothing, 4.5 dB loses "million", 6 dB "two" as well).
+MAX_LIMIT_DB = 3.0
 
 
 def read_float(path, effects=()):
@@ -105,7 +115,56 @@ def onset_s(x):
     return len(x) / RATE - rest
 
 
+def lift_onset(x):
+    """Raises a soft first consonant (the f of "five", the th of "thousand")
+    until the clip sounds within ONSET_GOAL_S, instead of cutting it away.
+
+    The gain follows the consonant's own envelope up to the level the onset
+    check needs, at most ONSET_MAX_LIFT_DB, and is 1 from the moment the
+    word reaches that level by itself, so nothing after the onset changes.
+    """
+    n = len(x)
+    half = FRAME // 2
+    acc = [0.0]
+    for v in x:
+        acc.append(acc[-1] + v * v)
+    env = [math.sqrt((acc[min(n, i + half)] - acc[max(0, i - half)]) /
+                     max(1, min(n, i + half) - max(0, i - half))) for i in range(n)]
+    target = ONSET_LIFT_TARGET
+    cap = 10 ** (ONSET_MAX_LIFT_DB / 20)
+    # The word takes over where it stays at the level by itself for a while;
+    # a burst followed by a weaker stretch (the j of "jian") is lifted as a
+    # whole.
+    hold = int(ONSET_HOLD_S * RATE)
+    end, run = n, 0
+    for i, e in enumerate(env):
+        run = run + 1 if e >= target else 0
+        if run >= hold:
+            end = i + 1 - hold
+            break
+    gain = [min(cap, target / e) if e > 0 else cap for e in env[:end]]
+    gain = [max(1.0, g) for g in gain]
+    if not gain:
+        return x
+    # Smooth the gain (5 ms) and glide it back to 1 where the word takes over.
+    glide = int(0.005 * RATE)
+    gain += [1.0] * glide
+    smooth = []
+    run = 0.0
+    for i, g in enumerate(gain):
+        run += g
+        if i >= glide:
+            run -= gain[i - glide]
+        smooth.append(run / min(i + 1, glide))
+    y = array.array("f", x)
+    for i, g in enumerate(smooth[:n]):
+        y[i] *= g
+    return y
+
+
 def start_at_once(x):
+    if onset_s(fade_in(x)) > ONSET_GOAL_S:
+        x = lift_onset(x)
     steps = 0
     while onset_s(fade_in(x)) > ONSET_GOAL_S and steps < ONSET_MAX_STEPS:
         x = sox_raw(x, ["silence", "1", "0.001", ONSET_THRESHOLD])
