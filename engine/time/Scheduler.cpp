@@ -68,6 +68,19 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
            nullptr;
 }
 
+double Scheduler::secondsUntilNextTimer() {
+    {
+        std::lock_guard<std::mutex> lock(functionsMutex_);
+        if (!functions_.empty()) return 0.0;
+    }
+    double next = -1.0;
+    timers_.forEach([&next](Timer& t) {
+        const double left = std::max(0.0, t.interval - t.elapsed);
+        if (next < 0.0 || left < next) next = left;
+    });
+    return next;
+}
+
 void Scheduler::performFunctionInUIThread(std::function<void()> function) {
     if (!function) return;
     std::lock_guard<std::mutex> lock(functionsMutex_);

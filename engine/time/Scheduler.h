@@ -35,6 +35,11 @@ public:
     // over from another thread) start counting at the next update.
     void update(float dt);
 
+    // Seconds of frame time until the next timer is due: 0 when one is due
+    // or a handed-over function waits, negative when nothing is scheduled.
+    // A window host sleeps this long when nothing is drawn.
+    double secondsUntilNextTimer();
+
     // Hands a function to the UI thread from any thread; it runs at the start
     // of the next update.
     void performFunctionInUIThread(std::function<void()> function);

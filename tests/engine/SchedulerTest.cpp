@@ -307,3 +307,23 @@ TEST_F(SchedulerTest, ResetDropsTimersAndPendingFunctions) {
 }
 
 }  // namespace
+
+TEST_F(SchedulerTest, TimeUntilTheNextTimerIsWhatAnIdleHostMaySleep) {
+    EXPECT_LT(scheduler.secondsUntilNextTimer(), 0.0);  // nothing scheduled
+    std::vector<long> ticks, once;
+    scheduler.schedule(recordInto(&ticks), &target, 0.1f, "tick");
+    scheduler.scheduleOnce(recordInto(&once), &otherTarget, 0.05f, "soon");
+    EXPECT_NEAR(scheduler.secondsUntilNextTimer(), 0.05, 1e-6);
+    step(3);  // 0.05 s: the one-shot runs and is gone
+    EXPECT_EQ(once, (std::vector<long>{3}));
+    EXPECT_NEAR(scheduler.secondsUntilNextTimer(), 0.05, 1e-4);
+    step(3);
+    EXPECT_EQ(ticks, (std::vector<long>{6}));
+    EXPECT_NEAR(scheduler.secondsUntilNextTimer(), 0.1, 1e-4);
+    // A function handed over from another thread is due at once.
+    scheduler.performFunctionInUIThread([] {});
+    EXPECT_EQ(scheduler.secondsUntilNextTimer(), 0.0);
+    step(1);
+    scheduler.unscheduleAll();
+    EXPECT_LT(scheduler.secondsUntilNextTimer(), 0.0);
+}
