@@ -185,13 +185,7 @@ TEST(EnglishListening, EveryClipIsHeardAsItsWord) {
         return hear(folder + kEnglish[i].clip, grammar,
                     dir.file("clip" + std::to_string(i) + ".wav"));
     });
-    for (size_t i = 0; i < n; ++i) {
-        // The synthesiser's own "point" is heard as "times" by this
-        // recogniser, before any processing of ours; it is the one clip
-        // the check cannot hold to its word.
-        if (std::string(kEnglish[i].word) == "point") continue;
-        EXPECT_EQ(heard[i], kEnglish[i].word) << kEnglish[i].clip;
-    }
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(heard[i], kEnglish[i].word) << kEnglish[i].clip;
 }
 
 struct Phrase {
@@ -217,9 +211,10 @@ const Phrase kPhrases[] = {
 };
 
 // Word accuracy over the phrases, rendered by the program itself with the
-// player's own timing. The synthesiser saying the same words with pauses
-// scores about 95 %; clips that blur onsets and bursts score about 60 %.
-constexpr double kPhraseWordAccuracy = 0.75;
+// player's own timing. The clips must be heard at least as well as the
+// voice they come from saying the same words as one sentence (66 of 71,
+// 93 %); clips that blurred onsets and bursts scored about 60 %.
+constexpr double kPhraseWordAccuracy = 66.0 / 71.0;
 
 TEST(EnglishListening, PhrasesAreHeardWordForWord) {
     TempDir dir;
@@ -246,7 +241,9 @@ TEST(EnglishListening, PhrasesAreHeardWordForWord) {
         errors += e;
         if (e) report += std::string("\n  ") + kPhrases[i].words + " -> " + heard[i];
     }
-    const double accuracy = 1.0 - static_cast<double>(errors) / static_cast<double>(total);
+    // Counted in whole words, so that exactly 66 of 71 meets 66.0 / 71.0.
+    const double accuracy =
+        (static_cast<double>(total) - static_cast<double>(errors)) / static_cast<double>(total);
     EXPECT_GE(accuracy, kPhraseWordAccuracy)
         << errors << " of " << total << " words wrong:" << report;
 }

@@ -7,8 +7,7 @@
 #
 # Debian packages it needs:
 #   sox                 trimming, resampling, filtering, key tones
-#   festival            English synthesis (text2wave)
-#   festvox-us-slt-hts  the English voice (brings festlex-cmu along)
+#   flite               English synthesis, voice rms
 #   espeak-ng           Mandarin synthesis (voice cmn-latn-pinyin)
 #   praat               Mandarin tone contours (PSOLA resynthesis)
 #   python3             levelling (standard library only)
@@ -29,7 +28,9 @@ RATE=44100
 MARGIN=0.030      # kept free under every catalogue length
 PAD=0.005         # silence level_clips.py puts in front (keep in step)
 FADE_OUT=0.020    # the fade in is level_clips.py's, after its onset check
-EN_VOICE=cmu_us_slt_arctic_hts
+# Of Debian's English voices this one is heard right most often once the
+# words are clips (assets/voice/README.md has the comparison).
+EN_VOICE=rms
 # The plain "cmn" voice reads the pinyin of its own dictionary as English
 # words on this espeak-ng release; the pinyin variant speaks it as Mandarin.
 ZH_VOICE=cmn-latn-pinyin+f3
@@ -46,7 +47,7 @@ ZH_MIN_VOICED=0.30
 TRIM_LEVEL=0.2%
 TRIM_HOLD=0.005
 
-for tool in sox text2wave espeak-ng praat_nogui python3; do
+for tool in sox flite espeak-ng praat_nogui python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 
@@ -60,8 +61,9 @@ zh_dir=$res/class/home/sound/sound_number/zh
 mkdir -p "$en_dir" "$zh_dir" "$res/class/home/sound" "$res/class/common"
 
 synth_en() { # text rate out.wav
-    printf '%s\n' "$1" | text2wave -o "$3" -eval "(voice_$EN_VOICE)" \
-        -eval "(set! hts_engine_params (append hts_engine_params '((\"-r\" $2))))" 2>/dev/null
+    # duration_stretch < 1 makes the voice speak faster.
+    flite -voice "$EN_VOICE" --setf duration_stretch="$(python3 -c "print(f'{1 / $2:.4f}')")" \
+        -t "$1" -o "$3"
 }
 
 synth_zh() { # pinyin out.wav
