@@ -676,12 +676,20 @@ bool Calculater::enterFunctionKey(CalculaterTag tag) {
             return true;
         case CalculaterTagMPlus:
         case CalculaterTagMMinus: {
-            const double shown = KpUtility::stringToDouble(formatInputtedNumberString(display0), 0);
-            if (tag == CalculaterTagMPlus) {
-                memoryValue += shown;
-            } else {
-                memoryValue -= shown;
+            // Exact on the decimal texts, as the four operations are, so
+            // 10000000.1 M+ 10000000 M- recalls 0.1, not the binary error.
+            std::string sumText;
+            double sum = 0.0;
+            KpDecimal::calculate(KpUtility::doubleToString(memoryValue, 0),
+                                 tag == CalculaterTagMPlus ? "+" : "-",
+                                 formatInputtedNumberString(display0), sumText, sum);
+            // A register out of the calculator's range would recall as text
+            // ("inf") that no longer reads as a number: refuse the key.
+            if (!std::isfinite(sum) || isOverflowNumber(sum)) {
+                playKeySound(kSoundError);
+                return true;
             }
+            memoryValue = sum;
             memoryFlag = true;
             playKeySound(kSoundMemory);
             postDisplayChanged();

@@ -1,9 +1,8 @@
 #include "desktop/HostSetup.h"
 
-#include "Classes/AppCommon.h"
 #include "Classes/AppSettings.h"
+#include "Classes/AppStart.h"
 #include "Classes/Calculater.h"
-#include "KpCCUtility/KpCCUtility.h"
 #include "desktop/MessageText.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
@@ -11,6 +10,7 @@
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/java/JniEnvironment.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileSettingsBackend.h"
 #include "engine/platform/FileUtils.h"
@@ -103,9 +103,9 @@ const char* HostSetup::voiceName(int language) {
 }
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
-    // The host chooses how sound files are read; the engine core knows none.
+    // The host chooses how sounds, pictures and text are read and drawn; the
+    // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
-    // Pictures and text the same way; the text rasterizer starts on its first text.
     engine::TextureCache::getInstance().setImageDecoder(
         std::make_unique<engine::SdlImageDecoder>());
     engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
@@ -133,6 +133,7 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
                            root.c_str());
         g_soundsMissingReported = true;
     }
+    engine::Log::print("resources: %s", files.getResourceRoot().c_str());
 
     if (!options.systemLanguage.empty()) {
         engine::Application::setSystemLanguageOverride(options.systemLanguage);
@@ -150,18 +151,28 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
-    // Loaded here, on the UI thread at launch, before the Java side can ask
-    // for the analytics key from a thread of its own: the first load edits
-    // the search paths, which only the UI thread may do.
+    // Loaded here, on the UI thread before the launch, before the Java side
+    // can ask for the analytics key from a thread of its own: the first load
+    // edits the search paths, which only the UI thread may do.
     AppSettings::getInstance();
-    // As at launch and when the main screen is created.
-    AppCommon::getInstance()->appInit();
-    KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
-    KpCCUtility::appendSearchPaths(
-        {"class/home", "class/home/sound", "class/home/sound/sound_number",
-         "class/home/sound/sound_number/en", "class/home/sound/sound_number/zh"});
-    Calculater::shared()->setDisplayConfig(12, 9);
     return true;
+}
+
+void HostSetup::launch() {
+    vocalino_app_init(engine::JniEnvironment::getEnv(), nullptr);
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) return;
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    // A command that ends early still shuts down in order: the scene and the
+    // delegate go before the engine's singletons they talk to on the way out.
+    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
+    (void)registered;
+}
+
+void HostSetup::shutDown() {
+    if (engine::Director::getInstance().getRunningScene()) engine::Director::getInstance().end();
+    delete engine::Application::getInstance();
 }
 
 }  // namespace vocalino

@@ -4,7 +4,7 @@
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
-#include "desktop/JsonText.h"
+#include "desktop/JsonLine.h"
 #include "desktop/KeyToken.h"
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
@@ -33,14 +33,16 @@ struct StepResult {
 };
 
 std::string jsonLine(const StepResult& r) {
-    return "{\"key\": " + JsonText::quote(r.key) +
-           ", \"display0\": " + JsonText::quote(r.display0) +
-           ", \"display1\": " + JsonText::quote(r.display1) +
-           ", \"displayM\": " + JsonText::quote(r.displayM) +
-           ", \"acStatus\": " + std::to_string(r.acStatus) +
-           ", \"playing\": " + (r.playing ? "true" : "false") +
-           ", \"sounds\": " + JsonText::array(r.sounds) +
-           ", \"events\": " + JsonText::array(r.events) + "}";
+    return JsonLine()
+        .text("key", r.key)
+        .text("display0", r.display0)
+        .text("display1", r.display1)
+        .text("displayM", r.displayM)
+        .number("acStatus", r.acStatus)
+        .flag("playing", r.playing)
+        .texts("sounds", r.sounds)
+        .texts("events", r.events)
+        .str();
 }
 
 std::string join(const std::vector<std::string>& items) {
@@ -154,6 +156,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     Calculater* calc = Calculater::shared();
     if (voice >= 0) calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(voice));
     if (sound >= 0) calc->setSoundEffect(sound == 1);
+    HostSetup::launch();
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
@@ -206,6 +209,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
     engine::NotificationCenter::getInstance().setPostHook(nullptr);
     KpUtility::setClock(nullptr);
+    HostSetup::shutDown();
     return StandardOutput::finish("keys", 0);
 }
 

@@ -5,7 +5,7 @@
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
-#include "desktop/JsonText.h"
+#include "desktop/JsonLine.h"
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
 #include "desktop/SignalCleanup.h"
@@ -150,6 +150,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;
     }
+    HostSetup::launch();
     // Standard output carries the WAV; the clip lists would spoil it.
     const bool printLists = wavPath != "-";
     if (voice < 0) voice = Calculater::shared()->getSoundLanguage();
@@ -211,7 +212,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "vocalino speak: refused %s: %s\n", text.c_str(),
                              refusalReason(kinds[k]));
             } else if (json) {
-                std::printf("{\"number\": %s, \"refused\": true}\n", JsonText::quote(text).c_str());
+                std::printf("%s\n",
+                            JsonLine().text("number", text).flag("refused", true).str().c_str());
             } else {
                 std::printf("refused %s: %s\n", text.c_str(), refusalReason(kinds[k]));
             }
@@ -220,8 +222,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         if (!printLists) {
             // The WAV goes to standard output.
         } else if (json) {
-            std::printf("{\"number\": %s, \"clips\": %s}\n", JsonText::quote(text).c_str(),
-                        JsonText::array(clips).c_str());
+            std::printf("%s\n",
+                        JsonLine().text("number", text).texts("clips", clips).str().c_str());
         } else {
             std::string line;
             for (const auto& c : clips) line += (line.empty() ? "" : " ") + c;
@@ -247,6 +249,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     engine::AudioEngine::getInstance().setOutput(nullptr);
     engine::AudioEngine::getInstance().setCallObserver(previousObserver);
     KpUtility::setClock(nullptr);
+    HostSetup::shutDown();
     if (clipMissing && status == 0) {
         std::fprintf(stderr, "vocalino speak: %s\n",
                      render ? "a clip is missing or broken; the WAV file has a gap"

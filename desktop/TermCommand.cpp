@@ -1,8 +1,10 @@
 #include "desktop/TermCommand.h"
 
 #include "Classes/Calculater.h"
+#include "Classes/SettingsLayer.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
+#include "desktop/KeyTable.h"
 #include "desktop/RawTerminal.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
@@ -84,50 +86,17 @@ private:
 };
 
 int keyToTag(int key) {
-    if (key >= '0' && key <= '9') return CalculaterTagNum0 + (key - '0');
-    switch (key) {
-        case '.':
-        case ',':
-            return CalculaterTagPoint;
-        case '+':
-            return CalculaterTagPlus;
-        case '-':
-            return CalculaterTagMinus;
-        case '*':
-        case 'x':
-            return CalculaterTagTimes;
-        case '/':
-            return CalculaterTagDivide;
-        case '=':
-        case RawTerminal::Enter:
-            return CalculaterTagEqual;
-        case RawTerminal::Backspace:
-            return CalculaterTagBack;
-        case RawTerminal::Escape:
-        case 'c':
-            return CalculaterTagClear;
-        case 'n':
-            return CalculaterTagNegative;
-        case 's':
-            return CalculaterTagSound;
-        default:
-            return 0;
-    }
+    const char* named = key == RawTerminal::Enter       ? "Enter"
+                        : key == RawTerminal::Backspace ? "Backspace"
+                        : key == RawTerminal::Escape    ? "Escape"
+                                                        : nullptr;
+    const KeyBinding* binding = named ? KeyTable::byTerminalKey(named) : KeyTable::byCharacter(key);
+    return binding ? binding->tag : 0;
 }
 
 int memoryTag(int key) {
-    switch (key) {
-        case 'c':
-            return CalculaterTagMC;
-        case 'r':
-            return CalculaterTagMR;
-        case '+':
-            return CalculaterTagMPlus;
-        case '-':
-            return CalculaterTagMMinus;
-        default:
-            return 0;
-    }
+    const KeyBinding* binding = KeyTable::byMemoryLetter(key);
+    return binding ? binding->tag : 0;
 }
 
 }  // namespace
@@ -190,6 +159,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     auto output = std::make_unique<engine::SdlAudioOutput>();
     output->sync(0.0);  // a missing device is told now, not at the first key
     engine::AudioEngine::getInstance().setOutput(std::move(output));
+    HostSetup::launch();
 
     Calculater* calc = Calculater::shared();
     TermScreen screen(plain);
@@ -241,15 +211,12 @@ int TermCommand::run(const std::vector<std::string>& args) {
             dirty = true;
         } else if (key == 'v') {
             // Off, Chinese, English, as the settings panel steps.
-            int next = (calc->getSoundLanguage() + 1) % 3;
-            calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(next));
-            center.postNotification("AppEventLanguageChanged");
+            const int next = SettingsLayer::stepSoundLanguage();
             status = std::string("voice: ") + HostSetup::voiceName(next);
             dirty = true;
         } else if (key == 'e') {
-            calc->setSoundEffect(!calc->getSoundEffect());
-            center.postNotification("AppEventSoundEffectChanged");
-            status = std::string("key sounds: ") + (calc->getSoundEffect() ? "on" : "off");
+            const bool on = SettingsLayer::toggleSoundEffect();
+            status = std::string("key sounds: ") + (on ? "on" : "off");
             dirty = true;
         } else if (int tag = keyToTag(key)) {
             calc->enter(static_cast<CalculaterTag>(tag));
@@ -261,6 +228,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     center.removeAllObservers(&screen);
     if (!plain) std::printf("\r\n");
     engine::AudioEngine::getInstance().setOutput(nullptr);
+    HostSetup::shutDown();
     return 0;
 }
 

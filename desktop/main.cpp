@@ -1,6 +1,8 @@
 #include "desktop/KeysCommand.h"
+#include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
+#include "desktop/WindowCommand.h"
 
 #include <cstdio>
 #include <string>
@@ -9,12 +11,14 @@
 namespace {
 
 const char* kUsage =
-    "usage: vocalino COMMAND [OPTIONS]\n"
+    "usage: vocalino [OPTIONS]          the talking calculator in a window\n"
+    "       vocalino COMMAND [OPTIONS]\n"
     "\n"
     "Vocalino, the talking pocket calculator.\n"
-    "  term     the talking calculator in the terminal\n"
-    "  keys     press keys on a fresh calculator and print the display after each\n"
-    "  speak    print (or play, or render) the voice clips that read a number\n"
+    "  term        the talking calculator in the terminal\n"
+    "  keys        press keys on a fresh calculator and print the display after each\n"
+    "  speak       print (or play, or render) the voice clips that read a number\n"
+    "  screenshot  run the app without a window and write its screen to a PNG file\n"
     "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
     "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
 
@@ -22,15 +26,17 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // No command, or only options: the window.
+    if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
+                         args.front() != "--help" && args.front() != "--version")) {
+        return vocalino::WindowCommand::run(args);
     }
     const std::string command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "keys") return vocalino::KeysCommand::run(rest);
     if (command == "speak") return vocalino::SpeakCommand::run(rest);
     if (command == "term") return vocalino::TermCommand::run(rest);
+    if (command == "screenshot") return vocalino::ScreenshotCommand::run(rest);
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;

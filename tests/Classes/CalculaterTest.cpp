@@ -306,10 +306,17 @@ TEST_F(CalculaterFunctionKeyTest, DeleteRemovesTypedCharactersOnly) {
 
 TEST_F(CalculaterFunctionKeyTest, MemoryKeys) {
     const std::pair<const char*, const char*> cases[] = {
-        {"7 M+ MR", "7"},        {"7 M+ 3", "73"},
-        {"7 M+ C 3 M- MR", "4"}, {"2 * 3 = M+ M+ C MR", "12"},
-        {"12. M+ C MR", "12"},   {"1 / 3 = M+ C MR", "0.3333333333"},
+        {"7 M+ MR", "7"},
+        {"7 M+ 3", "73"},
+        {"7 M+ C 3 M- MR", "4"},
+        {"2 * 3 = M+ M+ C MR", "12"},
+        {"12. M+ C MR", "12"},
+        {"1 / 3 = M+ C MR", "0.3333333333"},
         {"2 M+ MC MR", "2"},
+        // The register adds and subtracts exactly, as the operations do.
+        {"10000000.1 M+ C 10000000 M- C MR", "0.1"},
+        {"1234567.89 M+ C 1234567 M- C MR", "0.89"},
+        {"99999999.9 M+ C 99999999 M- C MR", "0.9"},
     };
     for (const auto& c : cases) {
         calc->init();
@@ -351,6 +358,40 @@ TEST_F(CalculaterFunctionKeyTest, RecalledNumberIsTypedAndCountsAgainstTheDigitL
     EXPECT_EQ(posts, 0);
     press("+ 1 =");
     EXPECT_EQ(calc->getDisplay0(), "1.1428571429");
+}
+
+// M+ and M- that would take the register out of the calculator's range are
+// refused like other keys: error sound, no post, memory as it was.
+TEST_F(CalculaterFunctionKeyTest, MemoryOutOfRangeIsRefused) {
+    // 999999999 to the eleventh power, a tenth of the overflow limit 1e100.
+    const std::string huge = "999999999 * = = = = = = = = = = ";
+    const std::string plus10 = "M+ M+ M+ M+ M+ M+ M+ M+ M+ M+";
+    const std::string minus10 = "M- M- M- M- M- M- M- M- M- M-";
+    const std::pair<std::string, std::string> cases[] = {
+        // keys that leave the register at its limit, the key that would pass it
+        {huge + plus10, "M+"},
+        {huge + minus10, "M-"},
+        {huge + plus10 + " M- M+", "M+"},  // back under the limit and up again
+    };
+    for (const auto& [keys, refused] : cases) {
+        calc->init();
+        press(keys + " C MR");
+        const std::string limit = calc->getDisplay0();
+        ASSERT_EQ(calc->getDisplay1(), "× 999,999,999") << keys;  // no overflow on the way
+        ASSERT_NE(limit, "0") << keys;
+
+        calc->init();
+        press(keys);
+        const std::string shown = calc->getDisplay0();
+        forget();
+        press(refused);
+        EXPECT_THAT(played(), ElementsAre("error.wav")) << keys;
+        EXPECT_EQ(posts, 0) << keys;
+        EXPECT_EQ(calc->getDisplay0(), shown) << keys;
+        press("C MR");
+        EXPECT_EQ(calc->getDisplay0(), limit) << keys;  // the register did not move
+        EXPECT_EQ(calc->getDisplayM(), "M") << keys;
+    }
 }
 
 TEST_F(CalculaterFunctionKeyTest, AcKeepsTheMemory) {

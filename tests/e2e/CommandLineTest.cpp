@@ -1,5 +1,7 @@
 // Runs the vocalino program as a user would and checks what it prints, the
 // exit status, and the files it writes.
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,74 +27,9 @@
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) v.push_back(l);
-        return v;
-    }
-};
-
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/vocalino-e2e-XXXXXX";
-        path_ = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::string readFd(int fd) {
-    std::string s;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
-    return s;
-}
-
-// Runs vocalino with the arguments; environment extras as NAME=VALUE.
-Outcome vocalino(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    int out[2], err[2];
-    EXPECT_EQ(::pipe(out), 0);
-    EXPECT_EQ(::pipe(err), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::close(out[0]);
-        ::close(err[0]);
-        for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-        // Kept across exec: a program that hangs ends with SIGALRM and the
-        // test reports it instead of waiting forever.
-        ::alarm(60);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VOCALINO_EXE));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(VOCALINO_EXE, argv.data());
-        _exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Outcome r;
-    // stderr is small; read stdout first, then stderr.
-    r.out = readFd(out[0]);
-    r.err = readFd(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return r;
-}
+using e2e::Outcome;
+using e2e::TempDir;
+using e2e::vocalino;
 
 std::vector<std::string> withKeys(std::vector<std::string> head,
                                   const std::vector<std::string>& keys) {
@@ -102,7 +39,8 @@ std::vector<std::string> withKeys(std::vector<std::string> head,
 
 // A tiny reader for the flat JSON objects of `keys --json`.
 std::string member(const std::string& line, const std::string& name) {
-    std::regex re("\"" + name + "\": (\"(?:[^\"\\\\]|\\\\.)*\"|\\[[^\\]]*\\]|true|false|-?[0-9]+)");
+    std::regex re("\"" + name +
+                  "\": ?(\"(?:[^\"\\\\]|\\\\.)*\"|\\[[^\\]]*\\]|true|false|-?[0-9]+)");
     std::smatch m;
     if (!std::regex_search(line, m, re)) return "<missing>";
     std::string v = m[1];
@@ -115,9 +53,9 @@ TEST(KeysCommand, JsonLineHasExactlyTheContractMembersInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines().size(), 1u);
     EXPECT_EQ(r.lines()[0],
-              "{\"key\": \"2\", \"display0\": \"2\", \"display1\": \" \", \"displayM\": \" \", "
-              "\"acStatus\": 1, \"playing\": false, \"sounds\": [\"en_number_2.wav\"], "
-              "\"events\": [\"CalculaterEventDisplayChanged\"]}");
+              "{\"key\":\"2\",\"display0\":\"2\",\"display1\":\" \",\"displayM\":\" \","
+              "\"acStatus\":1,\"playing\":false,\"sounds\":[\"en_number_2.wav\"],"
+              "\"events\":[\"CalculaterEventDisplayChanged\"]}");
 }
 
 struct Sequence {
@@ -247,10 +185,10 @@ TEST(SpeakCommand, PrintsClipListsAndJson) {
     auto lines = r.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0],
-              "{\"number\": \"1050\", \"clips\": [\"en_number_1.wav\", \"en_number_1k.wav\", "
-              "\"en_operator_and.wav\", \"en_number_50.wav\"]}");
+              "{\"number\":\"1050\",\"clips\":[\"en_number_1.wav\",\"en_number_1k.wav\","
+              "\"en_operator_and.wav\",\"en_number_50.wav\"]}");
     EXPECT_EQ(lines[1],
-              "{\"number\": \"-7\", \"clips\": [\"en_number_neg.wav\", \"en_number_7.wav\"]}");
+              "{\"number\":\"-7\",\"clips\":[\"en_number_neg.wav\",\"en_number_7.wav\"]}");
     Outcome plain = vocalino({"speak", "--voice", "zh", "--", "-10"});
     EXPECT_EQ(plain.out, "zh_number_neg.wav zh_number_1.wav zh_number_10.wav\n");
 }
@@ -285,7 +223,7 @@ TEST(SpeakCommand, RefusalsAndBadInput) {
         }
     }
     Outcome json = vocalino({"speak", "--json", "1e+20"});
-    EXPECT_EQ(json.out, "{\"number\": \"1e+20\", \"refused\": true}\n");
+    EXPECT_EQ(json.out, "{\"number\":\"1e+20\",\"refused\":true}\n");
     EXPECT_EQ(json.status, 1);
 }
 

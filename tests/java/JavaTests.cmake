@@ -1,12 +1,14 @@
 # Wiring for the tests that run a Java VM: the jars they load, the JNI
 # header, an output check for -Xcheck:jni reports, and the Java programs.
 set(VOCALINO_JAVA_VM_TESTS JavaBridgeTest KpCCUtilityJavaTest KpCCUtilityJavaMissingTest
-  KpCCAdTest KpCCAdMissingTest AppCommonAdTest AppSettingsExportsTest)
+  KpCCAdTest KpCCAdMissingTest AppCommonAdTest AppSettingsExportsTest MainSceneJavaTest)
 set(VOCALINO_JNI_REPORTS "WARNING in native method|FATAL ERROR in native method|WARNING: JNI")
 foreach(t IN LISTS VOCALINO_JAVA_VM_TESTS)
   if(TARGET ${t})
     add_dependencies(${t} vocalino_recording_jar vocalino_recording_partial_jar)
     target_include_directories(${t} PRIVATE ${JNI_INCLUDE_DIRS})
+    # These programs create their own Java VM.
+    target_link_libraries(${t} PRIVATE ${JNI_LIBRARIES})
     set_property(TEST ${t} PROPERTY FAIL_REGULAR_EXPRESSION "${VOCALINO_JNI_REPORTS}")
     if(VOCALINO_SANITIZE)
       set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT

@@ -1,0 +1,128 @@
+#include "Classes/AppStart.h"
+#include "Classes/Calculater.h"
+#include "Classes/MainScene.h"
+#include "KpUtility/KpUtility.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MemorySettingsBackend.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/FrameClock.h"
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// The app launched headless as the hosts launch it, English voice, key
+// sounds on, sound going nowhere, the log dropped.
+struct App {
+    App() {
+        engine::Log::setSink([](const std::string&) {});
+        engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+        engine::AudioEngine::getInstance().setOutput(nullptr);
+        engine::TextureCache::getInstance().setImageDecoder(
+            std::make_unique<engine::SdlImageDecoder>());
+        engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
+        engine::FileUtils::getInstance().setResourceRoot(VOCALINO_SOURCE_DIR "/resources");
+        engine::FileUtils::getInstance().setFolderListingCache(true);
+        engine::SettingsStore::getInstance().setBackend(
+            std::make_unique<engine::MemorySettingsBackend>());
+        engine::Application::setSystemLanguageOverride("en");
+        KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+        Calculater::shared()->setSoundLanguage(KpCCSoundNumberLanguageEnglish);
+        Calculater::shared()->setSoundEffect(true);
+        vocalino_app_init(nullptr, nullptr);
+        engine::Application::getInstance()->initGLContextAttrs();
+        engine::Application::getInstance()->applicationDidFinishLaunching();
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        screen = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+    }
+    // As at shut-down: the scene goes before the program's singletons do.
+    ~App() {
+        engine::Director::getInstance().end();
+        delete engine::Application::getInstance();
+        engine::Director::getInstance().reset();
+    }
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+    engine::Vec2 keyAt(int tag) const {
+        return screen->convertToWorldSpace(screen->getChildByTag(tag)->getPosition());
+    }
+    MainScene* screen = nullptr;
+};
+
+// One touch on a digit: dispatch, the calculator, the voice's clip request
+// and the display refresh through the notification, touch up included.
+void BM_DigitKeyTouch(benchmark::State& state) {
+    App app;
+    auto& input = engine::EventDispatcher::getInstance();
+    const engine::Vec2 five = app.keyAt(CalculaterTagNum5);
+    const engine::Vec2 clear = app.keyAt(CalculaterTagClear);
+    int id = 0, typed = 0;
+    for (auto _ : state) {
+        input.dispatchTouchBegan(id, five);
+        input.dispatchTouchEnded(id, five);
+        ++id;
+        // Nine digits fill the entry; clear it outside the timing.
+        if (++typed == 8) {
+            state.PauseTiming();
+            input.dispatchTouchBegan(id, clear);
+            input.dispatchTouchEnded(id, clear);
+            ++id;
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(Calculater::shared()->getDisplay0());
+}
+BENCHMARK(BM_DigitKeyTouch);
+
+// The whole program from start to the written picture, as a user runs it.
+void BM_ScreenshotColdStart(benchmark::State& state) {
+    const std::string png = "/tmp/vocalino-bench-" + std::to_string(::getpid()) + ".png";
+    std::string exe = VOCALINO_EXE;
+    std::string command = "screenshot";
+    std::string resources = "--resources";
+    std::string root = VOCALINO_SOURCE_DIR "/resources";
+    std::string file = png;
+    char* argv[] = {exe.data(),  command.data(), resources.data(),
+                    root.data(), file.data(),    nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start vocalino");
+            break;
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("vocalino screenshot failed");
+            break;
+        }
+    }
+    std::remove(png.c_str());
+}
+BENCHMARK(BM_ScreenshotColdStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+}  // namespace

@@ -1,0 +1,21 @@
+# `cmake --install BUILD --prefix P` gives a program that runs from P:
+# bin/vocalino finds lib/vocalino/libvocalino.so through its run path and
+# share/vocalino/{resources,vocalino.jar} relative to itself.
+set_target_properties(vocalino PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vocalino")
+install(TARGETS vocalino RUNTIME DESTINATION bin)
+install(TARGETS vocalino_shared LIBRARY DESTINATION lib/vocalino)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/vocalino/resources)
+if(TARGET vocalino_jar)
+  install(FILES ${CMAKE_BINARY_DIR}/vocalino.jar DESTINATION share/vocalino)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.desktop
+  DESTINATION share/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.metainfo.xml
+  DESTINATION share/metainfo)
+# The application icon in the hicolor theme, at each size it was drawn.
+file(GLOB vp_icon_sizes LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/*)
+foreach(dir IN LISTS vp_icon_sizes)
+  if(IS_DIRECTORY ${dir})
+    install(DIRECTORY ${dir} DESTINATION share/icons/hicolor)
+  endif()
+endforeach()

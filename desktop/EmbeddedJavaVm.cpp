@@ -1,0 +1,217 @@
+#include "desktop/EmbeddedJavaVm.h"
+
+#include "Classes/AppSettingsExports.h"
+#include "KpCCUtility/KpCCAd.h"
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/java/JniEnvironment.h"
+#include "engine/platform/FileUtils.h"
+
+#include <dlfcn.h>
+#include <jni.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace vocalino {
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+EmbeddedJavaVm::WindowRequests& requests() {
+    static EmbeddedJavaVm::WindowRequests r;
+    return r;
+}
+
+JavaVM* g_vm = nullptr;
+bool g_running = false;
+
+// The Java side may call from any of its threads; the window is served on
+// the UI thread only.
+void onUiThread(std::function<void()> work) {
+    if (engine::JavaBridge::isUIThread()) {
+        work();
+    } else {
+        engine::Director::getInstance().getScheduler().performFunctionInUIThread(std::move(work));
+    }
+}
+
+void JNICALL nativeShowToast(JNIEnv* env, jclass, jstring text) {
+    std::string utf8 = engine::JniEnvironment::toUtf8(env, text);
+    onUiThread([utf8] {
+        if (requests().showToast) requests().showToast(utf8);
+    });
+}
+
+void JNICALL nativeQuit(JNIEnv*, jclass) {
+    onUiThread([] {
+        if (requests().quit) requests().quit();
+    });
+}
+
+// Installs the window host on the Java side: its toast and quit come here.
+bool connectWindowHost(JNIEnv* env, std::string* why) {
+    jclass host = env->FindClass("kp/KpCCUtility/WindowHost");
+    if (!host) {
+        env->ExceptionClear();
+        *why = "the jar has no kp/KpCCUtility/WindowHost";
+        return false;
+    }
+    JNINativeMethod methods[] = {
+        {const_cast<char*>("nativeShowToast"), const_cast<char*>("(Ljava/lang/String;)V"),
+         reinterpret_cast<void*>(&nativeShowToast)},
+        {const_cast<char*>("nativeQuit"), const_cast<char*>("()V"),
+         reinterpret_cast<void*>(&nativeQuit)},
+    };
+    bool ok = env->RegisterNatives(host, methods, 2) == JNI_OK;
+    jmethodID install = ok ? env->GetStaticMethodID(host, "install", "()V") : nullptr;
+    if (install) env->CallStaticVoidMethod(host, install);
+    if (env->ExceptionCheck() || !install) {
+        env->ExceptionClear();
+        ok = false;
+    }
+    env->DeleteLocalRef(host);
+    if (!ok) *why = "cannot connect the window to the Java side";
+    return ok;
+}
+
+// The native functions the Java side declares, bound by name: a VM that a
+// program embeds does not search the program's own library for them.
+bool bindExports(JNIEnv* env, std::string* why) {
+    struct Binding {
+        const char* cls;
+        JNINativeMethod method;
+    };
+    const Binding bindings[] = {
+        {"kp/KpCCUtility/KpCCUtility",
+         {const_cast<char*>("getUmengId"), const_cast<char*>("()Ljava/lang/String;"),
+          reinterpret_cast<void*>(&Java_kp_KpCCUtility_KpCCUtility_getUmengId)}},
+        {"kp/KpCCUtility/KpCCUtility",
+         {const_cast<char*>("getUmengChannel"), const_cast<char*>("()Ljava/lang/String;"),
+          reinterpret_cast<void*>(&Java_kp_KpCCUtility_KpCCUtility_getUmengChannel)}},
+        {"kp/AdWrapper/AdWrapper",
+         {const_cast<char*>("jniHandleAdmobRequestCallback"), const_cast<char*>("(I)V"),
+          reinterpret_cast<void*>(&Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback)}},
+    };
+    for (const Binding& b : bindings) {
+        jclass cls = env->FindClass(b.cls);
+        const bool ok = cls && env->RegisterNatives(cls, &b.method, 1) == JNI_OK;
+        if (env->ExceptionCheck()) env->ExceptionClear();
+        if (cls) env->DeleteLocalRef(cls);
+        if (!ok) {
+            *why = std::string("cannot bind ") + b.cls + "." + b.method.name;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string EmbeddedJavaVm::findJar() {
+    if (const char* env = std::getenv("VOCALINO_JAR"); env && isFile(env)) return env;
+    const std::string folder = engine::FileUtils::getProgramFolder();
+    for (const char* rel : {"/vocalino.jar", "/../share/vocalino/vocalino.jar"}) {
+        if (isFile(folder + rel)) return folder + rel;
+    }
+    return std::string();
+}
+
+std::string EmbeddedJavaVm::findLibJvm() {
+    std::vector<std::string> candidates;
+    if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
+        candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    }
+#ifdef VOCALINO_LIBJVM
+    candidates.push_back(VOCALINO_LIBJVM);
+#endif
+    candidates.push_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
+    for (const std::string& c : candidates) {
+        if (isFile(c)) return c;
+    }
+    return std::string();
+}
+
+bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* why) {
+    if (g_running) return true;
+    requests() = windowRequests;
+    if (!g_vm) {
+        const std::string jar = findJar();
+        if (jar.empty()) {
+            *why = "no vocalino.jar next to the program (or VOCALINO_JAR)";
+            return false;
+        }
+        const std::string lib = findLibJvm();
+        if (lib.empty()) {
+            *why = "no Java VM installed (libjvm.so not found; set JAVA_HOME)";
+            return false;
+        }
+        void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            *why = std::string("cannot load ") + lib + ": " + ::dlerror();
+            return false;
+        }
+        using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
+        auto create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
+        if (!create) {
+            *why = lib + " has no JNI_CreateJavaVM";
+            return false;
+        }
+        // A small VM: the Java side only answers a few calls.
+        std::string classPath = "-Djava.class.path=" + jar;
+        std::vector<std::string> texts = {classPath,
+                                          "-Xrs",
+                                          "-Xms4m",
+                                          "-Xmx32m",
+                                          "-Xss512k",
+                                          "-XX:+UseSerialGC",
+                                          "-XX:TieredStopAtLevel=1",
+                                          "-XX:CICompilerCount=1",
+                                          "-Xshare:auto",
+                                          "-XX:-UsePerfData"};
+        std::vector<JavaVMOption> options(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            options[i].optionString = const_cast<char*>(texts[i].c_str());
+            options[i].extraInfo = nullptr;
+        }
+        JavaVMInitArgs args;
+        args.version = JNI_VERSION_1_8;
+        args.nOptions = static_cast<jint>(options.size());
+        args.options = options.data();
+        args.ignoreUnrecognized = JNI_TRUE;
+        JNIEnv* env = nullptr;
+        if (create(&g_vm, reinterpret_cast<void**>(&env), &args) != JNI_OK || !g_vm) {
+            g_vm = nullptr;
+            *why = "the Java VM did not start";
+            return false;
+        }
+        if (!bindExports(env, why) || !connectWindowHost(env, why)) {
+            engine::JniEnvironment::setJavaVM(g_vm);  // the bridge still works
+            g_running = true;
+            return false;
+        }
+    }
+    // Handing the VM over makes this thread the UI thread.
+    engine::JniEnvironment::setJavaVM(g_vm);
+    g_running = true;
+    return true;
+}
+
+void EmbeddedJavaVm::stop() {
+    if (!g_running) return;
+    engine::JniEnvironment::setJavaVM(nullptr);
+    requests() = WindowRequests();
+    g_running = false;
+}
+
+bool EmbeddedJavaVm::isRunning() { return g_running; }
+
+}  // namespace vocalino

@@ -1,0 +1,255 @@
+#include "desktop/ScreenshotCommand.h"
+
+#include "Classes/Calculater.h"
+#include "Classes/MainScene.h"
+#include "KpUtility/KpUtility.h"
+#include "desktop/CommandOptions.h"
+#include "desktop/HostSetup.h"
+#include "desktop/MessageText.h"
+#include "desktop/SceneTree.h"
+#include "desktop/ScreenStep.h"
+#include "desktop/SignalCleanup.h"
+#include "desktop/StandardOutput.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/backends/sdl2/SdlRenderer.h"
+#include "engine/director/Director.h"
+#include "engine/director/HeadlessLoop.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/SafeFileWriter.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/FrameClock.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+const int kFramesPerSecond = 60;
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".png";
+}
+
+MainScene* findMainScene(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren()) {
+        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
+    }
+    return nullptr;
+}
+
+// Where a key's picture lies on the window, in design points.
+bool keyCentre(int tag, engine::Vec2* at) {
+    MainScene* screen = findMainScene(engine::Director::getInstance().getRunningScene());
+    engine::Node* key = screen ? screen->getChildByTag(tag) : nullptr;
+    if (!key) return false;
+    *at = screen->convertToWorldSpace(key->getPosition());
+    return true;
+}
+
+}  // namespace
+
+const char* ScreenshotCommand::help() {
+    return "usage: vocalino screenshot [--voice zh|en|off] [--sound on|off] [--tree] [--frame "
+           "WxH]\n"
+           "                           [--settings FILE] [--resources DIR] [--system-language "
+           "CODE]\n"
+           "                           FILE.png [TOKEN...]\n"
+           "\n"
+           "Starts the app without a window, as the window would (default frame 640x960\n"
+           "pixels), plays the tokens on virtual time at 60 frames per second and writes\n"
+           "the last frame to FILE.png.\n"
+           "Tokens: keys as in `vocalino keys` (12+3=, speak, C, neg, MC, MR, M+, M-), each\n"
+           "a touch on the key's picture; del (the delete key); wait:SECONDS; tap:X,Y (a\n"
+           "touch at a design point, origin bottom left; tap:26,452 opens the about panel\n"
+           "on 640x960); back (the back key).\n"
+           "  --voice zh|en|off  voice language     --sound on|off  key sounds\n"
+           "  --tree             print the scene graph as JSON on standard output\n"
+           "  --settings FILE    read and write this settings file (default: settings in memory)\n";
+}
+
+std::string ScreenshotCommand::checkOutputPath(const std::string& path) {
+    const std::string shown = MessageText::printable(path);
+    if (!endsWithPng(path)) return "\"" + shown + "\" is no PNG file name (end it in .png)";
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return "\"" + shown + "\" is a folder";
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return "folder \"" + MessageText::printable(folder) + "\" does not exist";
+    }
+    return std::string();
+}
+
+int ScreenshotCommand::run(const std::vector<std::string>& args) {
+    CommandOptions options;
+    if (int status = options.parseForCommand("screenshot", help(), args); status >= 0) {
+        return status;
+    }
+    if (options.json || options.play) {
+        std::fprintf(stderr, "vocalino screenshot: --json and --play belong to keys and speak\n");
+        return 2;
+    }
+    int voice = -1, sound = -1;
+    bool tree = false;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < options.rest.size(); ++i) {
+        const std::string& a = options.rest[i];
+        if (a == "--") {
+            positional.insert(positional.end(), options.rest.begin() + static_cast<long>(i) + 1,
+                              options.rest.end());
+            break;
+        } else if (a == "--tree") {
+            tree = true;
+        } else if (a == "--voice" || a == "--sound") {
+            std::string v;
+            if (!options.takeValue("screenshot", &i, &v)) return 2;
+            if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
+                std::fprintf(stderr,
+                             "vocalino screenshot: unknown voice \"%s\"; use zh, en or off\n",
+                             MessageText::printable(v).c_str());
+                return 2;
+            }
+            if (a == "--sound") {
+                if (v != "on" && v != "off") {
+                    std::fprintf(stderr,
+                                 "vocalino screenshot: --sound takes on or off, not \"%s\"\n",
+                                 MessageText::printable(v).c_str());
+                    return 2;
+                }
+                sound = v == "on";
+            }
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            std::fprintf(stderr, "vocalino screenshot: unknown option %s\n",
+                         MessageText::printable(a).c_str());
+            return 2;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty()) {
+        std::fprintf(stderr, "vocalino screenshot: no FILE.png given\n");
+        return 2;
+    }
+    const std::string path = positional.front();
+    if (std::string why = checkOutputPath(path); !why.empty()) {
+        std::fprintf(stderr, "vocalino screenshot: %s\n", why.c_str());
+        return 2;
+    }
+    std::vector<ScreenStep> steps;
+    std::string error;
+    if (!ScreenStepParser::parse({positional.begin() + 1, positional.end()}, &steps, &error)) {
+        std::fprintf(stderr, "vocalino screenshot: %s\n", MessageText::printable(error).c_str());
+        return 2;
+    }
+    // Opened before anything runs, so a refused target costs nothing; the
+    // picture is built beside it and renamed into place (or written straight
+    // into a pipe), and an interrupted run leaves no part of it behind.
+    SignalCleanup::install();
+    engine::SafeFileWriter writer;
+    if (!writer.open(path, engine::SafeFileWriter::Options(), &error)) {
+        std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
+                     MessageText::printable(path).c_str(), error.c_str());
+        return 2;
+    }
+
+    HostSetup::quietLog(options.verbose);
+    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+        std::fprintf(stderr, "vocalino screenshot: %s\n", error.c_str());
+        return 2;
+    }
+    std::unique_ptr<engine::SdlRenderer> renderer =
+        engine::SdlRenderer::createOffscreen(options.frameWidth, options.frameHeight, &error);
+    if (!renderer) {
+        std::fprintf(stderr, "vocalino screenshot: cannot draw without a window: %s\n",
+                     error.c_str());
+        return 2;
+    }
+    engine::Director& director = engine::Director::getInstance();
+    director.setRenderer(renderer.get());
+    Calculater* calc = Calculater::shared();
+    if (voice >= 0) calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(voice));
+    if (sound >= 0) calc->setSoundEffect(sound == 1);
+    HostSetup::launch();
+
+    engine::HeadlessLoop loop(director, kFramesPerSecond);
+    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+    auto& input = engine::EventDispatcher::getInstance();
+    int touchId = 0;
+    int status = 0;
+    loop.stepFrame();
+    for (const ScreenStep& step : steps) {
+        switch (step.kind) {
+            case ScreenStep::Kind::Wait:
+                loop.advance(step.seconds);
+                break;
+            case ScreenStep::Kind::Back:
+                input.dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+                loop.stepFrame();
+                break;
+            case ScreenStep::Kind::Tap: {
+                const engine::Vec2 at(step.x, step.y);
+                input.dispatchTouchBegan(touchId, at);
+                input.dispatchTouchEnded(touchId, at);
+                ++touchId;
+                loop.stepFrame();
+                break;
+            }
+            case ScreenStep::Kind::Key: {
+                engine::Vec2 at;
+                if (!keyCentre(step.tag, &at)) {
+                    std::fprintf(stderr, "vocalino screenshot: the %s key is not on the screen\n",
+                                 step.name.c_str());
+                    status = 2;
+                    break;
+                }
+                input.dispatchTouchBegan(touchId, at);
+                loop.stepFrame();
+                input.dispatchTouchEnded(touchId, at);
+                ++touchId;
+                loop.stepFrame();
+                break;
+            }
+        }
+        if (status != 0) break;
+    }
+
+    if (status == 0) {
+        director.drawScene();
+        engine::Image frame;
+        // The engine's PNG writer names a file: the writer's own descriptor.
+        const std::string descriptor = "/proc/self/fd/" + std::to_string(writer.getDescriptor());
+        if (!renderer->readPixels(&frame) ||
+            !engine::SdlImageDecoder::writePng(frame, descriptor, &error) ||
+            !writer.commit(&error)) {
+            std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
+                         MessageText::printable(path).c_str(), error.c_str());
+            status = 2;
+        }
+    }
+    if (status != 0) writer.abort();
+    if (status == 0 && tree) {
+        const engine::Size frame = director.getFrameSize();
+        const engine::Size design = director.getWinSize();
+        std::printf("%s\n", SceneTree::toJson(*director.getRunningScene(), frame.width,
+                                              frame.height, design.width, design.height)
+                                .c_str());
+    }
+    KpUtility::setClock(nullptr);
+    HostSetup::shutDown();
+    director.setRenderer(nullptr);
+    return StandardOutput::finish("screenshot", status);
+}
+
+}  // namespace vocalino

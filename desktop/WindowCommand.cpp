@@ -1,0 +1,483 @@
+#include "desktop/WindowCommand.h"
+
+#include "Classes/MainScene.h"
+#include "Classes/SettingsLayer.h"
+#include "KpUtility/KpUtility.h"
+#include "desktop/CommandOptions.h"
+#include "desktop/EmbeddedJavaVm.h"
+#include "desktop/HostSetup.h"
+#include "desktop/WindowKeys.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/sdl2/SdlAudioOutput.h"
+#include "engine/backends/sdl2/SdlRenderer.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/FrameClock.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace vocalino {
+namespace {
+
+constexpr int kMouseTouch = 0;
+constexpr int kFirstKeyTouch = 100;
+constexpr int kToastTag = 9901;
+constexpr double kToastSeconds = 2.0;
+// While nothing moves the loop sleeps in the event queue until the next
+// timer; this bounds the sleep, so a function another thread hands over
+// without a timer waits no longer.
+constexpr double kIdleWaitSeconds = 0.25;
+
+// Seconds on the monotonic clock, for the timing lines of --verbose.
+double monotonicNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+engine::Node* findChild(engine::Node* parent, int tag) {
+    return parent ? parent->getChildByTag(tag) : nullptr;
+}
+
+MainScene* mainScreen(engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->getChildren()) {
+        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
+    }
+    return nullptr;
+}
+
+// The centre of a node's picture on the window, in design points.
+bool centreOf(engine::Node* node, engine::Vec2* at) {
+    if (!node || !node->getParent()) return false;
+    const engine::Rect box = node->getBoundingBox();
+    *at = node->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
+    return true;
+}
+
+// The window program: the window, its renderer and what the keyboard holds.
+class Window {
+public:
+    int run(const CommandOptions& options);
+
+private:
+    bool open(const CommandOptions& options, std::string* error);
+    void close();
+    void pump(const SDL_Event& event);
+    void onKeyDown(const SDL_KeyboardEvent& key);
+    void onText(const char* text);
+    void onKeyUp(const SDL_KeyboardEvent& key);
+    void act(const WindowKeyAction& action, SDL_Scancode scancode);
+    WindowKeys::Shown shown() const;
+    void tap(engine::Node* node);
+    engine::Vec2 toDesign(int x, int y) const;
+    void showToast(const std::string& text);
+    void enterBackground();
+    void enterForeground();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> renderer_;
+    bool quit_ = false;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    // Keys held down, by scancode, and the touch each began.
+    std::map<SDL_Scancode, int> heldKeys_;
+    int nextKeyTouch_ = kFirstKeyTouch;
+    // A key press already acted on; its typed text is not a second press.
+    bool keyDownActed_ = false;
+    SDL_Scancode lastKeyDown_ = SDL_SCANCODE_UNKNOWN;
+};
+
+engine::Vec2 Window::toDesign(int x, int y) const {
+    // With a logical size set, SDL reports the pointer in frame pixels.
+    return engine::Director::getInstance().getRenderView()->convertFramePointToDesign(
+        engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
+WindowKeys::Shown Window::shown() const {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (findChild(scene, MainSceneTagAboutLayer)) return WindowKeys::Shown::AboutPanel;
+    if (findChild(scene, MainSceneTagSettingsLayer)) return WindowKeys::Shown::SettingsPanel;
+    return WindowKeys::Shown::MainScreen;
+}
+
+void Window::tap(engine::Node* node) {
+    engine::Vec2 at;
+    if (!centreOf(node, &at)) return;
+    auto& input = engine::EventDispatcher::getInstance();
+    const int id = nextKeyTouch_++;
+    input.dispatchTouchBegan(id, at);
+    input.dispatchTouchEnded(id, at);
+}
+
+void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
+    using Kind = WindowKeyAction::Kind;
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    MainScene* screen = mainScreen(scene);
+    engine::Node* settings = findChild(scene, MainSceneTagSettingsLayer);
+    auto& input = engine::EventDispatcher::getInstance();
+    switch (action.kind) {
+        case Kind::None:
+            return;
+        case Kind::Back:
+            input.dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+            return;
+        case Kind::OpenSettings:
+            tap(findChild(screen, MainSceneTagSettingsButton));
+            return;
+        case Kind::OpenAbout:
+            tap(findChild(screen, MainSceneTagLogo));
+            return;
+        case Kind::CloseSettings:
+            tap(findChild(settings, SettingsLayerTagClose));
+            return;
+        case Kind::StepLanguage:
+            tap(findChild(settings, SettingsLayerTagLanguage));
+            return;
+        case Kind::SwitchSound:
+            tap(findChild(settings, SettingsLayerTagSoundEffect));
+            return;
+        case Kind::CloseAbout: {
+            // Any touch closes it; the middle of the window is always on it.
+            const engine::Size win = engine::Director::getInstance().getWinSize();
+            const engine::Vec2 middle(win.width / 2, win.height / 2);
+            const int id = nextKeyTouch_++;
+            input.dispatchTouchBegan(id, middle);
+            input.dispatchTouchEnded(id, middle);
+            return;
+        }
+        case Kind::Key: {
+            // Held like a finger on the key: it shrinks until the key is let go.
+            engine::Vec2 at;
+            if (heldKeys_.count(scancode) || !centreOf(findChild(screen, action.tag), &at)) return;
+            const int id = nextKeyTouch_++;
+            heldKeys_[scancode] = id;
+            input.dispatchTouchBegan(id, at);
+            return;
+        }
+    }
+}
+
+void Window::onKeyDown(const SDL_KeyboardEvent& key) {
+    engine::Log::print("window: key at %.6f", monotonicNow());
+    keyDownActed_ = false;
+    lastKeyDown_ = key.keysym.scancode;
+    if (key.repeat) {
+        keyDownActed_ = true;  // a held key is one press
+        return;
+    }
+    std::string name = SDL_GetKeyName(key.keysym.sym);
+    if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
+    // Keys that type text wait for it (the layout decides what "+" is on).
+    const WindowKeyAction action = WindowKeys::decide(shown(), name, 0);
+    if (action.kind == WindowKeyAction::Kind::None) return;
+    keyDownActed_ = true;
+    act(action, key.keysym.scancode);
+}
+
+void Window::onText(const char* text) {
+    if (keyDownActed_ || !text[0] || text[1]) return;  // one ASCII character only
+    keyDownActed_ = true;
+    act(WindowKeys::decide(shown(), "", static_cast<unsigned char>(text[0])), lastKeyDown_);
+}
+
+void Window::onKeyUp(const SDL_KeyboardEvent& key) {
+    auto held = heldKeys_.find(key.keysym.scancode);
+    if (held == heldKeys_.end()) return;
+    const int id = held->second;
+    heldKeys_.erase(held);
+    // The touch ends where it began: the key's own place.
+    engine::Vec2 at;
+    MainScene* screen = mainScreen(engine::Director::getInstance().getRunningScene());
+    engine::Node* pressed = screen ? findChild(screen, screen->getPressedKeyTag()) : nullptr;
+    if (!centreOf(pressed, &at)) at = engine::Vec2(-1, -1);
+    engine::EventDispatcher::getInstance().dispatchTouchEnded(id, at);
+}
+
+void Window::showToast(const std::string& text) {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (!scene) return;
+    if (engine::Node* old = scene->getChildByTag(kToastTag)) old->removeFromParent();
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    auto label = engine::Label::createWithSystemFont(text, "Verdana", 18);
+    if (!label) return;
+    const engine::Size textSize = label->getContentSize();
+    auto toast = engine::LayerColor::create(engine::Color4B(40, 40, 40, 230), textSize.width + 32,
+                                            textSize.height + 20);
+    if (!toast) return;
+    toast->setIgnoreAnchorPointForPosition(false);
+    toast->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    // Low on the window, over the banner's place, so it hides no key.
+    toast->setPosition(win.width / 2, 30.0f);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition((textSize.width + 32) / 2, (textSize.height + 20) / 2);
+    label->setColor(engine::Color3B(255, 255, 255));
+    toast->addChild(label.get());
+    scene->addChild(toast.get(), 10000, kToastTag);
+    engine::Node* shown = toast.get();
+    shown->scheduleOnce([shown](float) { shown->removeFromParent(); }, kToastSeconds, "toast");
+}
+
+void Window::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    engine::Log::print("window: background");
+    if (engine::Application* app = engine::Application::getInstance()) {
+        app->applicationDidEnterBackground();
+    }
+}
+
+void Window::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    engine::Log::print("window: foreground");
+    if (engine::Application* app = engine::Application::getInstance()) {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void Window::pump(const SDL_Event& event) {
+    auto& input = engine::EventDispatcher::getInstance();
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    engine::Director::getInstance().drawScene();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    engine::Director::getInstance().drawScene();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                mouseDown_ = true;
+                input.dispatchTouchBegan(kMouseTouch, toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) {
+                input.dispatchTouchMoved(kMouseTouch, toDesign(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                input.dispatchTouchEnded(kMouseTouch, toDesign(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+            onKeyDown(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            onText(event.text.text);
+            break;
+        case SDL_KEYUP:
+            onKeyUp(event.key);
+            break;
+        default:
+            break;
+    }
+}
+
+bool Window::open(const CommandOptions& options, std::string* error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // SDL's own software renderer over the window's shared-memory surface:
+    // the frames are light and drawn only when something changed, the
+    // pixels are those of the headless screenshot, and no OpenGL driver is
+    // loaded (tens of megabytes). The environment may still choose another.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Never taller or wider than the screen's usable area: smaller, scaled.
+    int width = options.frameWidth, height = options.frameHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double fit = std::min(
+            {1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
+        width = std::max(1, static_cast<int>(std::floor(width * fit)));
+        height = std::max(1, static_cast<int>(std::floor(height * fit)));
+    }
+    window_ = SDL_CreateWindow("Vocalino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    if (!window_) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const std::string icon = engine::FileUtils::getInstance().getResourceRoot() +
+                             "/icons/hicolor/64x64/apps/vocalino.png";
+    if (SDL_Surface* picture = IMG_Load(icon.c_str())) {
+        SDL_SetWindowIcon(window_, picture);
+        SDL_FreeSurface(picture);
+    }
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) {
+        *error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    // The frame keeps its size in pixels whatever the window's: SDL scales
+    // it to the window with borders where the aspect differs, and reports
+    // the pointer in frame pixels, so clicks land on the key drawn there.
+    SDL_RenderSetLogicalSize(sdlRenderer_, options.frameWidth, options.frameHeight);
+    renderer_ = std::make_unique<engine::SdlRenderer>(sdlRenderer_);
+    engine::Director::getInstance().setRenderer(renderer_.get());
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window::close() {
+    engine::Director::getInstance().setRenderer(nullptr);
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    sdlRenderer_ = nullptr;
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Window::run(const CommandOptions& options) {
+    std::string error;
+    if (!open(options, &error)) {
+        std::fprintf(stderr, "vocalino: %s; `vocalino term` runs in the terminal\n", error.c_str());
+        close();
+        return 1;
+    }
+    // The UI thread is this one, with or without a Java VM to say so.
+    engine::JavaBridge::setUIThread();
+    if (!options.noJava) {
+        EmbeddedJavaVm::WindowRequests requests;
+        requests.showToast = [this](const std::string& text) { showToast(text); };
+        requests.quit = [this] { quit_ = true; };
+        if (!EmbeddedJavaVm::start(requests, &error)) {
+            engine::Log::print("Java side not started: %s", error.c_str());
+        }
+    }
+    HostSetup::launch();
+    auto output = std::make_unique<engine::SdlAudioOutput>();
+    engine::SdlAudioOutput* device = output.get();
+    engine::AudioEngine::getInstance().setOutput(std::move(output));
+    if (options.verbose) {
+        // What the latency figures are measured from.
+        engine::AudioEngine::getInstance().setCallObserver(
+            [device](const engine::AudioEngine::Call& call) {
+                if (call.kind != engine::AudioEngine::Call::Play) return;
+                engine::Log::print("window: play %s at %.6f, device buffer %d frames",
+                                   call.file.c_str(), monotonicNow(), device->getBufferFrames());
+            });
+    }
+    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+
+    engine::Director& director = engine::Director::getInstance();
+    director.drawScene();
+    engine::Log::print("window: first frame at %.6f", monotonicNow());
+    using Clock = std::chrono::steady_clock;
+    const double interval = director.getAnimationInterval();
+    auto last = Clock::now();
+    while (!quit_ && !director.isEnded()) {
+        SDL_Event event;
+        const unsigned long drawnBefore = director.getDrawnFrames();
+        if (background_) {
+            // Minimised: no frames at all until the window comes back.
+            if (SDL_WaitEvent(&event)) pump(event);
+            last = Clock::now();
+        }
+        while (SDL_PollEvent(&event)) pump(event);
+        if (quit_) break;
+
+        const auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        if (!background_ && dt >= interval * 0.999) {
+            last = now;
+            // A long stall (the window dragged, the machine busy) is not
+            // caught up in one jump of the timers and actions.
+            director.mainLoop(std::min(dt, 0.25));
+            dt = 0;
+        }
+        const bool busy = director.getDrawnFrames() != drawnBefore;
+        const double untilFrame = std::max(0.0, interval - dt);
+        // Idle: nothing drawn, so sleep in the event queue until the next
+        // timer is due (a function handed over from another thread makes
+        // that now), never longer than the bound.
+        double idle = director.getScheduler().secondsUntilNextTimer();
+        if (idle < 0 || idle > kIdleWaitSeconds) idle = kIdleWaitSeconds;
+        const int waitMs = static_cast<int>(std::ceil((busy ? untilFrame : idle) * 1000));
+        if (SDL_WaitEventTimeout(&event, std::max(1, waitMs))) pump(event);
+    }
+
+    KpUtility::setClock(nullptr);
+    engine::AudioEngine::getInstance().setCallObserver(nullptr);
+    HostSetup::shutDown();
+    engine::AudioEngine::getInstance().setOutput(nullptr);
+    engine::SettingsStore::getInstance().flush();
+    EmbeddedJavaVm::stop();
+    close();
+    return 0;
+}
+
+}  // namespace
+
+const char* WindowCommand::help() {
+    return "usage: vocalino [--frame WxH] [--settings FILE] [--resources DIR]\n"
+           "                [--system-language CODE] [--no-java] [--verbose]\n"
+           "\n"
+           "The talking calculator in a window. Keys: digits . + - * / and Enter or =,\n"
+           "Backspace deletes, Delete clears, F9 changes the sign, Space speaks the number,\n"
+           "Ctrl+L / Ctrl+R / Ctrl+P / Ctrl+Q are MC / MR / M+ / M-. F2 opens the settings\n"
+           "(there L steps the voice, K switches the key sounds, F2 closes them), F1 the\n"
+           "about panel (any key closes it). Esc is the back key: twice quits.\n";
+}
+
+int WindowCommand::run(const std::vector<std::string>& args) {
+    CommandOptions options;
+    const int early = options.parseForCommand("", help(), args);
+    if (early >= 0) return early;
+    if (!options.rest.empty()) {
+        std::fprintf(stderr, "vocalino: unknown argument %s\n%s", options.rest.front().c_str(),
+                     help());
+        return 2;
+    }
+    HostSetup::quietLog(options.verbose);
+    std::string error;
+    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
+        std::fprintf(stderr, "vocalino: %s\n", error.c_str());
+        return 2;
+    }
+    Window window;
+    return window.run(options);
+}
+
+}  // namespace vocalino

@@ -1,0 +1,87 @@
+#pragma once
+
+// Runs the vocalino program as a user would: arguments in, exit status and
+// what it printed out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/vocalino-e2e-XXXXXX";
+        path_ = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline std::string readFd(int fd) {
+    std::string s;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+    return s;
+}
+
+// Runs vocalino with the arguments; environment extras as NAME=VALUE.
+inline Outcome vocalino(const std::vector<std::string>& args,
+                        const std::vector<std::string>& env = {}) {
+    int out[2], err[2];
+    EXPECT_EQ(::pipe(out), 0);
+    EXPECT_EQ(::pipe(err), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::close(out[0]);
+        ::close(err[0]);
+        for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        // Kept across exec: a program that hangs ends with SIGALRM and the
+        // test reports it instead of waiting forever.
+        ::alarm(60);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VOCALINO_EXE));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VOCALINO_EXE, argv.data());
+        _exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    Outcome r;
+    // stderr is small; read stdout first, then stderr.
+    r.out = readFd(out[0]);
+    r.err = readFd(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+}  // namespace e2e

@@ -1,0 +1,400 @@
+// The calculator in a real window on a virtual X display: clicked with the
+// mouse, typed on the keyboard, resized, minimised and quit as a user does,
+// with xdotool, and looked at with ImageMagick's import.
+#include "ProgramRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using e2e::TempDir;
+
+// One Xvfb for the whole test program, on a display number it picks itself.
+class VirtualDisplay {
+public:
+    static const std::string& name() {
+        static VirtualDisplay display;
+        return display.name_;
+    }
+
+private:
+    VirtualDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const int devnull = ::open("/dev/null", O_RDWR);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(fds[1]);
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 10000) > 0) {
+            char buf[16] = {};
+            const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+            if (n > 0) name_ = ":" + std::string(buf, std::strtol(buf, nullptr, 10) >= 0 ? n : 0);
+            while (!name_.empty() && (name_.back() == '\n' || name_.back() == ' '))
+                name_.pop_back();
+        }
+        ::close(fds[0]);
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+std::string onDisplay(const std::string& command) {
+    return run("DISPLAY=" + VirtualDisplay::name() + " " + command + " 2>/dev/null");
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const { return &rgb[(y * width + x) * 3]; }
+};
+
+bool loadPicture(const std::string& png, Picture* out) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) return false;
+    out->width = rgb->w;
+    out->height = rgb->h;
+    out->rgb.resize(static_cast<size_t>(rgb->w) * rgb->h * 3);
+    for (int y = 0; y < rgb->h; ++y) {
+        std::memcpy(&out->rgb[static_cast<size_t>(y) * rgb->w * 3],
+                    static_cast<unsigned char*>(rgb->pixels) + y * rgb->pitch,
+                    static_cast<size_t>(rgb->w) * 3);
+    }
+    SDL_FreeSurface(rgb);
+    return true;
+}
+
+// Share of pixels whose channels differ by more than `tolerance`.
+double differingShare(const Picture& a, const Picture& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height || a.width == 0) return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    return static_cast<double>(differing) / (a.rgb.size() / 3);
+}
+
+// The program in its window, with its own settings file.
+class WindowRun {
+public:
+    explicit WindowRun(const TempDir& dir, std::vector<std::string> extra = {})
+        : settings_(dir.file("settings.json")), log_(dir.file("window.log")) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::setenv("DISPLAY", VirtualDisplay::name().c_str(), 1);
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The software renderer draws exactly what the headless screenshot draws.
+            ::setenv("SDL_RENDER_DRIVER", "software", 1);
+            // LeakSanitizer cannot stop an embedded Java VM's threads to
+            // scan them; the runs without Java check the program for leaks.
+            if (std::find(extra.begin(), extra.end(), "--no-java") == extra.end()) {
+                const char* asan = std::getenv("ASAN_OPTIONS");
+                const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+                ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+            }
+            std::vector<std::string> args = {VOCALINO_EXE, "--settings", settings_, "--verbose"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VOCALINO_EXE, argv.data());
+            _exit(127);
+        }
+        // The window is there once X knows it by its title and it has drawn.
+        for (int i = 0; i < 100 && window_.empty(); ++i) {
+            window_ = onDisplay("xdotool search --onlyvisible --name '^Vocalino$' | head -1");
+            if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        settle();
+    }
+    ~WindowRun() {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool hasWindow() const { return !window_.empty(); }
+    const std::string& settingsFile() const { return settings_; }
+    std::string log() const {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    void key(const std::string& keys) {
+        onDisplay("xdotool windowfocus --sync " + window_ + " key --delay 80 " + keys);
+        settle();
+    }
+    void type(const std::string& text) {
+        onDisplay("xdotool windowfocus --sync " + window_ + " type --delay 120 '" + text + "'");
+        settle();
+    }
+    // A click at a point of the window, in window pixels from the top left.
+    void click(int x, int y) {
+        onDisplay("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+                  std::to_string(y) + " click 1");
+        settle();
+    }
+    void resize(int w, int h) {
+        onDisplay("xdotool windowsize --sync " + window_ + " " + std::to_string(w) + " " +
+                  std::to_string(h));
+        settle();
+    }
+    // With no window manager on the display, minimising is unmapping.
+    void minimise() {
+        onDisplay("xdotool windowunmap --sync " + window_);
+        settle();
+    }
+    void restore() {
+        onDisplay("xdotool windowmap --sync " + window_);
+        settle();
+    }
+    bool capture(const std::string& png, Picture* out) {
+        onDisplay("import -window " + window_ + " png24:" + png);
+        return loadPicture(png, out);
+    }
+    std::pair<int, int> size() {
+        std::istringstream in(onDisplay("xdotool getwindowgeometry --shell " + window_));
+        int w = 0, h = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+        }
+        return {w, h};
+    }
+    // Exit status, or -1 if the program is still running after `seconds`.
+    int waitExit(double seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    // Long enough for the events to reach the program and a frame to show.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+    std::string settings_, log_, window_;
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+// Where a key's picture lies in a frame of 640x960 pixels, from the tree
+// that `vocalino screenshot --tree` prints.
+std::pair<int, int> keyPixel(int tag) {
+    TempDir dir;
+    e2e::Outcome r = e2e::vocalino({"screenshot", "--tree", dir.file("t.png")});
+    rapidjson::Document doc;
+    doc.Parse(r.out.c_str());
+    if (doc.HasParseError()) return {-1, -1};
+    const rapidjson::Value& scene = doc["scene"];
+    const double scaleX = doc["frame"][0].GetDouble() / doc["design"][0].GetDouble();
+    const double scaleY = doc["frame"][1].GetDouble() / doc["design"][1].GetDouble();
+    for (const auto& screen : scene["children"].GetArray()) {
+        for (const auto& child : screen["children"].GetArray()) {
+            if (child["tag"].GetInt() != tag) continue;
+            const double x = screen["position"][0].GetDouble() + child["position"][0].GetDouble();
+            const double y = screen["position"][1].GetDouble() + child["position"][1].GetDouble();
+            return {static_cast<int>(std::lround(x * scaleX)),
+                    static_cast<int>(std::lround(doc["frame"][1].GetDouble() - y * scaleY))};
+        }
+    }
+    return {-1, -1};
+}
+
+constexpr int kTag1 = 991005, kTag2 = 991006, kTag7 = 991011, kTagPlus = 991016, kTagEqual = 991020;
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(VirtualDisplay::name().empty()) << "Xvfb did not start (tools/setup.sh)";
+        ASSERT_FALSE(run("command -v xdotool").empty()) << "xdotool is missing (tools/setup.sh)";
+        ASSERT_FALSE(run("command -v import").empty()) << "import is missing (tools/setup.sh)";
+    }
+    // What the headless screenshot draws after the keys, as the reference.
+    Picture headless(const std::vector<std::string>& keys, const char* frame = "640x960") {
+        std::vector<std::string> args = {"screenshot", "--frame", frame, dir.file("ref.png")};
+        args.insert(args.end(), keys.begin(), keys.end());
+        e2e::Outcome r = e2e::vocalino(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        Picture p;
+        EXPECT_TRUE(loadPicture(dir.file("ref.png"), &p));
+        return p;
+    }
+    TempDir dir;
+};
+
+TEST_F(WindowTest, MouseClicksDrawTheSameSumAsTheHeadlessScreen) {
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    EXPECT_EQ(window.size(), std::make_pair(640, 960));
+    for (int tag : {kTag1, kTagPlus, kTag2, kTagEqual}) {
+        auto [x, y] = keyPixel(tag);
+        ASSERT_GE(x, 0);
+        window.click(x, y);
+    }
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("window.png"), &shown));
+    const Picture sum = headless({"1+2="});
+    const Picture other = headless({"1+3="});
+    // The same drawing code on the same frame: equal but for a few pixels.
+    EXPECT_LT(differingShare(shown, sum, 8), 0.0005);
+    EXPECT_GT(differingShare(shown, other, 8), differingShare(shown, sum, 8));
+}
+
+TEST_F(WindowTest, KeyboardEntersTheKeysThroughTheScreen) {
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.type("12+3=");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("typed.png"), &shown));
+    EXPECT_LT(differingShare(shown, headless({"12+3="}), 8), 0.0005);
+    // Backspace deletes, Delete clears, F9 changes the sign, as the keys do.
+    window.type("45");
+    window.key("BackSpace F9");
+    ASSERT_TRUE(window.capture(dir.file("edited.png"), &shown));
+    EXPECT_LT(differingShare(shown, headless({"12+3=", "45", "del", "neg"}), 8), 0.0005);
+}
+
+TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
+    WindowRun window(dir);  // with the Java side: it runs the exit flow
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    Picture before, toast;
+    ASSERT_TRUE(window.capture(dir.file("before.png"), &before));
+    window.key("Escape");
+    EXPECT_EQ(window.waitExit(0.5), -1) << "one Esc must not quit";
+    ASSERT_TRUE(window.capture(dir.file("toast.png"), &toast));
+    EXPECT_GT(differingShare(before, toast, 8), 0.005) << "no toast drawn";
+    window.key("Escape");
+    EXPECT_EQ(window.waitExit(10), 0) << window.log();
+    std::ifstream in(window.settingsFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    EXPECT_FALSE(doc.HasParseError()) << text.str();
+    EXPECT_TRUE(doc.IsObject());
+}
+
+TEST_F(WindowTest, SettingsFromTheKeyboardChangeTheStoredVoice) {
+    {
+        std::ofstream(dir.file("settings.json")) << "{\"voice_language\": 1}\n";
+        WindowRun window(dir);  // the Java side quits on the second Esc
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        window.key("F2");
+        window.key("l");  // Chinese -> English
+        window.key("F2");
+        window.key("F1");  // the about panel opens and any key closes it
+        window.key("a");
+        window.key("Escape");
+        window.key("Escape");
+        ASSERT_EQ(window.waitExit(10), 0) << window.log();
+    }
+    std::ifstream in(dir.file("settings.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    ASSERT_FALSE(doc.HasParseError()) << text.str();
+    ASSERT_TRUE(doc.HasMember("voice_language")) << text.str();
+    EXPECT_EQ(doc["voice_language"].GetInt(), 2) << text.str();
+}
+
+TEST_F(WindowTest, ResizedWindowScalesAndClicksStillLandOnTheirKey) {
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.resize(320, 480);
+    ASSERT_EQ(window.size(), std::make_pair(320, 480));
+    auto [x, y] = keyPixel(kTag7);
+    window.click(x / 2, y / 2);
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("small.png"), &shown));
+    // Compared at the window's size: the 7 is closer than an 8 would be.
+    auto halve = [this](const char* keys) {
+        headless({keys});
+        run("convert " + dir.file("ref.png") + " -resize 320x480 png24:" + dir.file("half.png"));
+        Picture p;
+        loadPicture(dir.file("half.png"), &p);
+        return p;
+    };
+    const Picture seven = halve("7"), eight = halve("8");
+    EXPECT_LT(differingShare(shown, seven, 40), differingShare(shown, eight, 40));
+}
+
+TEST_F(WindowTest, MinimisedWindowIsInTheBackgroundUntilRestored) {
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.minimise();
+    EXPECT_NE(window.log().find("window: background"), std::string::npos) << window.log();
+    window.restore();
+    EXPECT_NE(window.log().find("window: foreground"), std::string::npos) << window.log();
+    window.type("7");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("restored.png"), &shown));
+    EXPECT_LT(differingShare(shown, headless({"7"}), 8), 0.0005);
+}
+
+}  // namespace
