@@ -14,6 +14,19 @@ constexpr unsigned int kMaxFrames = 99;
 
 bool validFrameCount(unsigned int frameCount) { return frameCount > 0 && frameCount <= kMaxFrames; }
 
+// Plays the frames numbered start on once. addFrame(number, frames) appends
+// that frame, or leaves it out; false fails the whole animation.
+template <typename AddFrame>
+engine::RefPtr<engine::Animation> numberedAnimation(unsigned int start, unsigned int frameCount,
+                                                    float delay, const AddFrame& addFrame) {
+    std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
+    frames.reserve(frameCount);
+    for (unsigned int i = 0; i < frameCount; ++i) {
+        if (!addFrame(start + i, frames)) return engine::RefPtr<engine::Animation>();
+    }
+    return engine::Animation::createWithSpriteFrames(frames, delay, 1);
+}
+
 }  // namespace
 
 engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFile(
@@ -23,18 +36,16 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFile(
         ENGINE_ASSERT(false, "invalid frameCount.");
         return engine::RefPtr<engine::Animation>();
     }
-    std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
-    frames.reserve(frameCount);
-    for (unsigned int i = 0; i < frameCount; ++i) {
+    return numberedAnimation(start, frameCount, delay, [&](unsigned int number, auto& frames) {
         std::string name = prefix;
-        name += std::to_string(start + i);
+        name += std::to_string(number);
         name += suffix;
         const std::string path =
             language.empty() ? name : KpCCResourceString::shared()->getLocResource(name, language);
         engine::RefPtr<engine::Texture2D> texture =
             engine::TextureCache::getInstance().addImage(path);
         // A missing frame fails the whole animation.
-        if (!texture) return engine::RefPtr<engine::Animation>();
+        if (!texture) return false;
         const engine::Size size = texture->getContentSize();
         // The rectangle covers the whole picture: its content size in
         // points, at the picture's pixels per point.
@@ -42,8 +53,8 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFile(
         engine::RefPtr<engine::SpriteFrame> frame = engine::SpriteFrame::create(
             texture, engine::Rect(0, 0, size.width * scale, size.height * scale));
         if (frame) frames.push_back(std::move(frame));
-    }
-    return engine::Animation::createWithSpriteFrames(frames, delay, 1);
+        return true;
+    });
 }
 
 engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFile(std::string prefix,
@@ -81,12 +92,10 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFrame(
         ENGINE_ASSERT(false, "invalid frameCount.");
         return engine::RefPtr<engine::Animation>();
     }
-    std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
-    frames.reserve(frameCount);
     engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-    for (unsigned int i = 0; i < frameCount; ++i) {
+    return numberedAnimation(start, frameCount, delay, [&](unsigned int number, auto& frames) {
         std::string name = prefix;
-        name += std::to_string(start + i);
+        name += std::to_string(number);
         if (!language.empty()) {
             name += '-';
             name += language;
@@ -95,8 +104,8 @@ engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFrame(
         // A missing frame only makes the animation shorter.
         engine::RefPtr<engine::SpriteFrame> frame = cache.getSpriteFrameByName(name);
         if (frame) frames.push_back(std::move(frame));
-    }
-    return engine::Animation::createWithSpriteFrames(frames, delay, 1);
+        return true;
+    });
 }
 
 engine::RefPtr<engine::Animation> KpCCAnimation::animationWithFrame(std::string prefix,

@@ -13,51 +13,37 @@ RefPtr<Repeat> Repeat::create(const RefPtr<FiniteTimeAction>& action, unsigned t
 }
 
 Repeat::Repeat(const RefPtr<FiniteTimeAction>& action, unsigned times)
-    : ActionInterval(static_cast<float>(static_cast<double>(action->getDuration()) * times)),
+    : CompositeAction(static_cast<float>(static_cast<double>(action->getDuration()) * times)),
       inner_(action),
       times_(times) {}
 
 void Repeat::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     count_ = 0;
     innerStarted_ = false;
-    done_ = times_ == 0;
-    leftover_ = 0.0;
+    if (times_ == 0) finish(0.0);
 }
 
 void Repeat::step(double dt) {
     if (!target_) return;
     double left = dt > 0 ? dt : 0.0;
-    if (done_) {
-        leftover_ = left;
+    if (isDone()) {
+        finish(left);
         return;
     }
     RefPtr<FiniteTimeAction> inner = inner_;
     for (;;) {
-        if (!innerStarted_) {
-            inner->startWithTarget(target_);
-            innerStarted_ = true;
-        }
-        inner->step(left);
-        if (!target_) return;  // stopped from inside the step
-        if (!inner->isDone()) return;
-        left = inner->getLeftoverTime();
-        inner->stop();
-        innerStarted_ = false;
+        if (!stepPart(*inner, innerStarted_, left)) return;
         if (++count_ >= times_) {
-            done_ = true;
-            leftover_ = left;
+            finish(left);
             return;
         }
     }
 }
 
 void Repeat::stop() {
-    if (innerStarted_) {
-        innerStarted_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
+    stopPart(*inner_, innerStarted_);
+    CompositeAction::stop();
 }
 
 }  // namespace engine

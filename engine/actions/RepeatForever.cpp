@@ -15,7 +15,7 @@ RefPtr<RepeatForever> RepeatForever::create(const RefPtr<FiniteTimeAction>& acti
 }
 
 void RepeatForever::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     innerStarted_ = false;
 }
 
@@ -25,16 +25,7 @@ void RepeatForever::step(double dt) {
     const double period = inner->getDuration();
     double left = dt > 0 ? dt : 0.0;
     for (;;) {
-        if (!innerStarted_) {
-            inner->startWithTarget(target_);
-            innerStarted_ = true;
-        }
-        inner->step(left);
-        if (!target_) return;  // stopped from inside the step
-        if (!inner->isDone()) return;
-        left = inner->getLeftoverTime();
-        inner->stop();
-        innerStarted_ = false;
+        if (!stepPart(*inner, innerStarted_, left)) return;
         // An action that takes no time runs once a frame, not forever.
         if (period <= 0 || left <= 0) return;
         if (left >= period) left = std::fmod(left, period);
@@ -42,11 +33,8 @@ void RepeatForever::step(double dt) {
 }
 
 void RepeatForever::stop() {
-    if (innerStarted_) {
-        innerStarted_ = false;
-        inner_->stop();
-    }
-    ActionInterval::stop();
+    stopPart(*inner_, innerStarted_);
+    CompositeAction::stop();
 }
 
 }  // namespace engine

@@ -1,34 +1,28 @@
 #include "engine/actions/Spawn.h"
 
 #include <algorithm>
-
-#include "engine/base/Log.h"
+#include <utility>
 
 namespace engine {
 
 RefPtr<Spawn> Spawn::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
-    const auto before = actions.size();
-    actions.erase(std::remove(actions.begin(), actions.end(), RefPtr<FiniteTimeAction>()),
-                  actions.end());
-    if (actions.size() != before) Log::print("Warning: a spawn leaves out a null action");
+    leaveOutNullParts(actions, "spawn");
     float longest = 0;
     for (const auto& a : actions) longest = std::max(longest, a->getDuration());
     return RefPtr<Spawn>::adopt(new Spawn(std::move(actions), longest));
 }
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions, float duration)
-    : ActionInterval(duration), actions_(std::move(actions)) {}
+    : CompositeAction(duration), actions_(std::move(actions)) {}
 
 void Spawn::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
+    CompositeAction::startWithTarget(target);
     finished_.assign(actions_.size(), false);
     for (auto& a : actions_) a->startWithTarget(target);
-    done_ = false;
-    leftover_ = 0.0;
 }
 
 void Spawn::step(double dt) {
-    if (done_ || !target_) return;
+    if (isDone() || !target_) return;
     bool all = true;
     double leftover = dt > 0 ? dt : 0.0;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
@@ -45,10 +39,7 @@ void Spawn::step(double dt) {
             all = false;
         }
     }
-    if (all) {
-        done_ = true;
-        leftover_ = leftover;
-    }
+    if (all) finish(leftover);
 }
 
 void Spawn::stop() {
@@ -58,7 +49,7 @@ void Spawn::stop() {
             actions_[i]->stop();
         }
     }
-    ActionInterval::stop();
+    CompositeAction::stop();
 }
 
 }  // namespace engine

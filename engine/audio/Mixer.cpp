@@ -20,6 +20,31 @@ int16_t clampToSample(float value) {
     return static_cast<int16_t>(std::clamp(v, -32768L, 32767L));
 }
 
+// Walks a voice at unit step through `frames` output frames in runs of whole
+// samples up to the end of its buffer: run(first sample, first frame, length).
+// A voice that loops starts over; one that does not sets *ended. Returns the
+// frames played. (V is the mixer's Voice.)
+template <typename V, typename Run>
+std::size_t playUnitRuns(V& v, std::size_t frames, bool* ended, const Run& run) {
+    const auto count = static_cast<std::size_t>(v.end >> 32);
+    std::size_t f = 0;
+    while (f < frames) {
+        const auto i = static_cast<std::size_t>(v.position >> 32);
+        const std::size_t n = std::min(frames - f, count - i);
+        run(i, f, n);
+        f += n;
+        v.position += static_cast<uint64_t>(n) << 32;
+        if (v.position >= v.end) {
+            if (!v.loop) {
+                *ended = true;
+                return f;
+            }
+            v.position = 0;
+        }
+    }
+    return f;
+}
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate) : sampleRate_(sampleRate > 0 ? sampleRate : 44100) {
@@ -171,13 +196,10 @@ bool Mixer::isUnitStep(const Voice& v) {
 void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finished) {
     const int16_t* s = v.buffer->getData();
     const bool stereo = v.buffer->getChannelCount() == 2;
-    const auto count = static_cast<std::size_t>(v.end >> 32);
     const float gl = v.gainLeft;
     const float gr = v.gainRight;
-    std::size_t f = 0;
-    while (f < frames) {
-        const auto i = static_cast<std::size_t>(v.position >> 32);
-        const std::size_t run = std::min(frames - f, count - i);
+    bool ended = false;
+    playUnitRuns(v, frames, &ended, [&](std::size_t i, std::size_t f, std::size_t run) {
         float* a = acc + kChannels * f;
         if (stereo) {
             const int16_t* p = s + 2 * i;
@@ -193,16 +215,8 @@ void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finishe
                 a[2 * k + 1] += x * gr;
             }
         }
-        f += run;
-        v.position += static_cast<uint64_t>(run) << 32;
-        if (v.position >= v.end) {
-            if (!v.loop) {
-                *finished = true;
-                return;
-            }
-            v.position = 0;
-        }
-    }
+    });
+    if (ended) *finished = true;
 }
 
 // The only voice sounding, at unit step: each output sample is what the
@@ -211,51 +225,44 @@ void Mixer::mixUnitVoice(Voice& v, float* acc, std::size_t frames, bool* finishe
 void Mixer::mixAlone(Voice& v, int16_t* out, std::size_t frames, bool* finished) const {
     const int16_t* s = v.buffer->getData();
     const bool stereo = v.buffer->getChannelCount() == 2;
-    const auto count = static_cast<std::size_t>(v.end >> 32);
     const float gl = v.gainLeft;
     const float gr = v.gainRight;
     const float volume = volume_;
     const bool asIs = gl == 1.0f && gr == 1.0f && volume == 1.0f;
-    std::size_t f = 0;
-    while (f < frames) {
-        const auto i = static_cast<std::size_t>(v.position >> 32);
-        const std::size_t run = std::min(frames - f, count - i);
-        int16_t* o = out + kChannels * f;
-        if (stereo) {
-            const int16_t* p = s + 2 * i;
-            if (asIs) {
-                std::memcpy(o, p, run * kChannels * sizeof(int16_t));
-            } else {
-                for (std::size_t k = 0; k < run; ++k) {
-                    o[2 * k] = clampToSample(static_cast<float>(p[2 * k]) * gl * volume);
-                    o[2 * k + 1] = clampToSample(static_cast<float>(p[2 * k + 1]) * gr * volume);
-                }
-            }
-        } else {
-            const int16_t* p = s + i;
-            if (asIs) {
-                for (std::size_t k = 0; k < run; ++k) {
-                    o[2 * k] = p[k];
-                    o[2 * k + 1] = p[k];
+    bool ended = false;
+    const std::size_t played =
+        playUnitRuns(v, frames, &ended, [&](std::size_t i, std::size_t f, std::size_t run) {
+            int16_t* o = out + kChannels * f;
+            if (stereo) {
+                const int16_t* p = s + 2 * i;
+                if (asIs) {
+                    std::memcpy(o, p, run * kChannels * sizeof(int16_t));
+                } else {
+                    for (std::size_t k = 0; k < run; ++k) {
+                        o[2 * k] = clampToSample(static_cast<float>(p[2 * k]) * gl * volume);
+                        o[2 * k + 1] =
+                            clampToSample(static_cast<float>(p[2 * k + 1]) * gr * volume);
+                    }
                 }
             } else {
-                for (std::size_t k = 0; k < run; ++k) {
-                    const auto x = static_cast<float>(p[k]);
-                    o[2 * k] = clampToSample(x * gl * volume);
-                    o[2 * k + 1] = clampToSample(x * gr * volume);
+                const int16_t* p = s + i;
+                if (asIs) {
+                    for (std::size_t k = 0; k < run; ++k) {
+                        o[2 * k] = p[k];
+                        o[2 * k + 1] = p[k];
+                    }
+                } else {
+                    for (std::size_t k = 0; k < run; ++k) {
+                        const auto x = static_cast<float>(p[k]);
+                        o[2 * k] = clampToSample(x * gl * volume);
+                        o[2 * k + 1] = clampToSample(x * gr * volume);
+                    }
                 }
             }
-        }
-        f += run;
-        v.position += static_cast<uint64_t>(run) << 32;
-        if (v.position >= v.end) {
-            if (!v.loop) {
-                *finished = true;
-                std::fill(out + kChannels * f, out + kChannels * frames, int16_t{0});
-                return;
-            }
-            v.position = 0;
-        }
+        });
+    if (ended) {
+        *finished = true;
+        std::fill(out + kChannels * played, out + kChannels * frames, int16_t{0});
     }
 }
 

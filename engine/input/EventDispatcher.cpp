@@ -260,56 +260,45 @@ void EventDispatcher::endTouch(int id, const Vec2& location, bool cancelled) {
     }
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+template <typename Listener, typename Handler, typename Call>
+void EventDispatcher::tellInOrder(EventListener::Type type, Event& event,
+                                  Handler Listener::*handler, const Call& call) {
     CallbackList<Entry>::Hold hold(listeners_);
-    const std::vector<EventListener*> order = ordered(EventListener::Type::Keyboard);
-    Event event(Event::Type::Keyboard);
+    const std::vector<EventListener*> order = ordered(type);
     for (EventListener* l : order) {
         if (!canHear(*l, false)) continue;
-        auto* listener = static_cast<EventListenerKeyboard*>(l);
-        if (!listener->onKeyPressed) continue;
+        auto* listener = static_cast<Listener*>(l);
+        if (!(listener->*handler)) continue;
         RefPtr<EventListener> keepListener(listener);
         RefPtr<Node> keepNode(listener->getAssociatedNode());
         event.setCurrentTarget(listener->getAssociatedNode());
-        auto handler = listener->onKeyPressed;
-        handler(key, &event);
+        // A copy: the handler may replace itself.
+        auto tell = listener->*handler;
+        call(tell, &event);
         if (event.isStopped()) break;
     }
+}
+
+void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    Event event(Event::Type::Keyboard);
+    tellInOrder(EventListener::Type::Keyboard, event, &EventListenerKeyboard::onKeyPressed,
+                [key](const auto& handler, Event* e) { handler(key, e); });
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    CallbackList<Entry>::Hold hold(listeners_);
-    const std::vector<EventListener*> order = ordered(EventListener::Type::Keyboard);
     Event event(Event::Type::Keyboard);
-    for (EventListener* l : order) {
-        if (!canHear(*l, false)) continue;
-        auto* listener = static_cast<EventListenerKeyboard*>(l);
-        if (!listener->onKeyReleased) continue;
-        RefPtr<EventListener> keepListener(listener);
-        RefPtr<Node> keepNode(listener->getAssociatedNode());
-        event.setCurrentTarget(listener->getAssociatedNode());
-        auto handler = listener->onKeyReleased;
-        handler(key, &event);
-        if (event.isStopped()) break;
-    }
+    tellInOrder(EventListener::Type::Keyboard, event, &EventListenerKeyboard::onKeyReleased,
+                [key](const auto& handler, Event* e) { handler(key, e); });
 }
 
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration) {
-    CallbackList<Entry>::Hold hold(listeners_);
-    const std::vector<EventListener*> order = ordered(EventListener::Type::Acceleration);
     Event event(Event::Type::Acceleration);
-    for (EventListener* l : order) {
-        if (!canHear(*l, false)) continue;
-        auto* listener = static_cast<EventListenerAcceleration*>(l);
-        if (!listener->onAccelerationEvent) continue;
-        RefPtr<EventListener> keepListener(listener);
-        RefPtr<Node> keepNode(listener->getAssociatedNode());
-        event.setCurrentTarget(listener->getAssociatedNode());
-        Acceleration copy = acceleration;  // each listener gets the reading as it came
-        auto handler = listener->onAccelerationEvent;
-        handler(&copy, &event);
-        if (event.isStopped()) break;
-    }
+    tellInOrder(EventListener::Type::Acceleration, event,
+                &EventListenerAcceleration::onAccelerationEvent,
+                [&acceleration](const auto& handler, Event* e) {
+                    Acceleration copy = acceleration;  // each listener gets the reading as it came
+                    handler(&copy, e);
+                });
 }
 
 }  // namespace engine

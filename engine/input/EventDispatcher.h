@@ -78,6 +78,11 @@ private:
     // Whether a listener may hear an event now.
     static bool canHear(const EventListener& listener, bool mustBeShown);
     void endTouch(int id, const Vec2& location, bool cancelled);
+    // Asks each listener of the type that may hear it, in order, through its
+    // handler (when set), until one stops the event; call(handler, &event).
+    template <typename Listener, typename Handler, typename Call>
+    void tellInOrder(EventListener::Type type, Event& event, Handler Listener::*handler,
+                     const Call& call);
 
     CallbackList<Entry> listeners_;
     struct Order {

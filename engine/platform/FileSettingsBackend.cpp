@@ -295,34 +295,8 @@ bool FileSettingsBackend::write(const std::string& target, const std::string& te
     return true;
 }
 
-bool FileSettingsBackend::save(const Values& values) {
-    if (path_.empty()) {
-        Log::print("Warning: cannot write settings: no settings file named");
-        return false;
-    }
-    std::string target;
-    if (!usableTarget(&target)) return false;
-    makeParentFolders(target);
-    FolderLock lock(folderOf(target));
-    Stored stored;
-    if (!readStored(target, &stored, true)) return false;
-    rapidjson::Document doc;
-    fillDocument(&doc, values);
-    if (stored.found) {
-        // What no Value can hold stays as it was.
-        for (auto it = stored.doc.MemberBegin(); it != stored.doc.MemberEnd(); ++it) {
-            Value ignored;
-            if (!fromJsonValue(it->value, &ignored) && !doc.HasMember(it->name)) {
-                doc.AddMember(rapidjson::Value(it->name, doc.GetAllocator()),
-                              rapidjson::Value(it->value, doc.GetAllocator()), doc.GetAllocator());
-            }
-        }
-    }
-    return write(target, textOf(doc));
-}
-
-bool FileSettingsBackend::saveChanges(const Values& current, const Changes& changes,
-                                      Values* merged) {
+template <typename Change>
+bool FileSettingsBackend::rewrite(const Change& change) {
     if (path_.empty()) {
         Log::print("Warning: cannot write settings: no settings file named");
         return false;
@@ -334,19 +308,45 @@ bool FileSettingsBackend::saveChanges(const Values& current, const Changes& chan
     FolderLock lock(folderOf(target));
     Stored stored;
     if (!readStored(target, &stored, true)) return false;
-    rapidjson::Document& doc = stored.doc;
-    // With nothing stored, all the caller holds is what there is.
-    if (!stored.found) fillDocument(&doc, current);
-    for (const auto& change : changes) {
-        if (change.second) {
-            setMember(&doc, change.first, *change.second);
-        } else {
-            doc.RemoveMember(keyOf(change.first, doc.GetAllocator()));
+    return change(target, stored);
+}
+
+bool FileSettingsBackend::save(const Values& values) {
+    return rewrite([&](const std::string& target, Stored& stored) {
+        rapidjson::Document doc;
+        fillDocument(&doc, values);
+        if (stored.found) {
+            // What no Value can hold stays as it was.
+            for (auto it = stored.doc.MemberBegin(); it != stored.doc.MemberEnd(); ++it) {
+                Value ignored;
+                if (!fromJsonValue(it->value, &ignored) && !doc.HasMember(it->name)) {
+                    doc.AddMember(rapidjson::Value(it->name, doc.GetAllocator()),
+                                  rapidjson::Value(it->value, doc.GetAllocator()),
+                                  doc.GetAllocator());
+                }
+            }
         }
-    }
-    if (!write(target, textOf(doc))) return false;
-    *merged = valuesOf(doc);
-    return true;
+        return write(target, textOf(doc));
+    });
+}
+
+bool FileSettingsBackend::saveChanges(const Values& current, const Changes& changes,
+                                      Values* merged) {
+    return rewrite([&](const std::string& target, Stored& stored) {
+        rapidjson::Document& doc = stored.doc;
+        // With nothing stored, all the caller holds is what there is.
+        if (!stored.found) fillDocument(&doc, current);
+        for (const auto& change : changes) {
+            if (change.second) {
+                setMember(&doc, change.first, *change.second);
+            } else {
+                doc.RemoveMember(keyOf(change.first, doc.GetAllocator()));
+            }
+        }
+        if (!write(target, textOf(doc))) return false;
+        *merged = valuesOf(doc);
+        return true;
+    });
 }
 
 }  // namespace engine

@@ -39,6 +39,11 @@ private:
     // cannot be used as a settings file.
     bool readStored(const std::string& target, Stored* stored, bool forSave);
     bool usableTarget(std::string* target);
+    // Reads the file under the folder's lock and hands it to
+    // change(target, stored), which writes it back before the lock goes.
+    // False (warned) when there is no file to write or it cannot be read.
+    template <typename Change>
+    bool rewrite(const Change& change);
     bool write(const std::string& target, const std::string& text);
     void warnNotAFile();
 

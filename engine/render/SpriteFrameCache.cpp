@@ -89,6 +89,20 @@ public:
                     (count == 4 ? "a rectangle {{x,y},{w,h}}" : "a pair {a,b}"));
     }
 
+    // The offset and the size before trimming, each from its geometry text
+    // when the sheet has it; else no offset and `untrimmed`.
+    bool placement(const PropertyList* offset, const char* offsetKey, const PropertyList* source,
+                   const char* sourceKey, const Size& untrimmed, const std::string& where,
+                   SheetFrame* f) {
+        float p[2] = {0, 0};
+        if (offset && !geometry(offset, 2, p, where, offsetKey)) return false;
+        f->offset = Vec2(p[0], p[1]);
+        float s[2] = {untrimmed.width, untrimmed.height};
+        if (source && !geometry(source, 2, s, where, sourceKey)) return false;
+        f->originalSize = Size(s[0], s[1]);
+        return true;
+    }
+
     bool readFrame(int format, const std::string& name, const PropertyList& d, SheetFrame* f) {
         using T = PropertyList::Type;
         const std::string where = "frame " + name;
@@ -123,12 +137,9 @@ public:
                 !optional(d, "rotated", T::Boolean, where, &rotated)) {
                 return false;
             }
-            float p[2] = {0, 0};
-            if (offset && !geometry(offset, 2, p, where, "offset")) return false;
-            f->offset = Vec2(p[0], p[1]);
-            float s[2] = {r[2], r[3]};
-            if (source && !geometry(source, 2, s, where, "sourceSize")) return false;
-            f->originalSize = Size(s[0], s[1]);
+            if (!placement(offset, "offset", source, "sourceSize", Size(r[2], r[3]), where, f)) {
+                return false;
+            }
             f->rotated = format == 2 && rotated && rotated->boolean();
         } else {
             const PropertyList* rect = need(d, "textureRect", T::String, where);
@@ -147,12 +158,10 @@ public:
                 !optional(d, "aliases", T::Array, where, &aliases)) {
                 return false;
             }
-            float p[2] = {0, 0};
-            if (offset && !geometry(offset, 2, p, where, "spriteOffset")) return false;
-            f->offset = Vec2(p[0], p[1]);
-            float s[2] = {sz[0], sz[1]};
-            if (source && !geometry(source, 2, s, where, "spriteSourceSize")) return false;
-            f->originalSize = Size(s[0], s[1]);
+            if (!placement(offset, "spriteOffset", source, "spriteSourceSize", Size(sz[0], sz[1]),
+                           where, f)) {
+                return false;
+            }
             f->rotated = rotated && rotated->boolean();
             if (aliases) {
                 for (const PropertyList& a : aliases->array()) {

@@ -4,35 +4,41 @@
 
 namespace engine {
 
-QuadUv QuadUv::forPixels(const Texture2D& texture, const Rect& pixels) {
+namespace {
+
+struct Edges {
+    float left, right, top, bottom;
+};
+
+// A rectangle of the texture's pixels, its edges as fractions of the texture.
+Edges edgesOf(const Texture2D& texture, const Vec2& origin, float wide, float high) {
     const float w = static_cast<float>(texture.getPixelsWide());
     const float h = static_cast<float>(texture.getPixelsHigh());
-    const float left = pixels.origin.x / w;
-    const float right = (pixels.origin.x + pixels.size.width) / w;
-    const float top = pixels.origin.y / h;
-    const float bottom = (pixels.origin.y + pixels.size.height) / h;
+    return Edges{origin.x / w, (origin.x + wide) / w, origin.y / h, (origin.y + high) / h};
+}
+
+// Texture points (u, v) for the corners in QuadUv's order.
+QuadUv cornersAt(const Vec2 (&points)[4]) {
     QuadUv uv;
-    uv.u[0] = left, uv.v[0] = bottom;
-    uv.u[1] = right, uv.v[1] = bottom;
-    uv.u[2] = left, uv.v[2] = top;
-    uv.u[3] = right, uv.v[3] = top;
+    for (int i = 0; i < 4; ++i) {
+        uv.u[i] = points[i].x;
+        uv.v[i] = points[i].y;
+    }
     return uv;
 }
 
+}  // namespace
+
+QuadUv QuadUv::forPixels(const Texture2D& texture, const Rect& pixels) {
+    const Edges e = edgesOf(texture, pixels.origin, pixels.size.width, pixels.size.height);
+    return cornersAt({{e.left, e.bottom}, {e.right, e.bottom}, {e.left, e.top}, {e.right, e.top}});
+}
+
 QuadUv QuadUv::forRotatedPixels(const Texture2D& texture, const Rect& upright) {
-    const float w = static_cast<float>(texture.getPixelsWide());
-    const float h = static_cast<float>(texture.getPixelsHigh());
-    const float left = upright.origin.x / w;
-    const float right = (upright.origin.x + upright.size.height) / w;
-    const float top = upright.origin.y / h;
-    const float bottom = (upright.origin.y + upright.size.width) / h;
+    // On the sheet the picture lies on its side: its width runs down.
+    const Edges e = edgesOf(texture, upright.origin, upright.size.height, upright.size.width);
     // Turned clockwise: the picture's left edge lies along the top.
-    QuadUv uv;
-    uv.u[0] = left, uv.v[0] = top;
-    uv.u[1] = left, uv.v[1] = bottom;
-    uv.u[2] = right, uv.v[2] = top;
-    uv.u[3] = right, uv.v[3] = bottom;
-    return uv;
+    return cornersAt({{e.left, e.top}, {e.left, e.bottom}, {e.right, e.top}, {e.right, e.bottom}});
 }
 
 void addQuad(DrawList& list, const Texture2D* texture, const AffineTransform& toWorld,

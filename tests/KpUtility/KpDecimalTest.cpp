@@ -11,6 +11,20 @@
 
 namespace {
 
+// What one step gives back. The outputs start as values no step makes, so a
+// refused step can be seen to leave them alone.
+struct Outcome {
+    bool done = false;
+    std::string text = "stale";
+    double value = -99.0;
+};
+
+Outcome calculate(const std::string& a, const std::string& op, const std::string& b) {
+    Outcome outcome;
+    outcome.done = KpDecimal::calculate(a, op, b, outcome.text, outcome.value);
+    return outcome;
+}
+
 struct StepCase {
     const char* a;
     const char* op;
@@ -21,11 +35,10 @@ struct StepCase {
 void checkSteps(const std::vector<StepCase>& table) {
     for (const StepCase& c : table) {
         SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
-        std::string text = "stale";
-        double value = -99.0;
-        ASSERT_TRUE(KpDecimal::calculate(c.a, c.op, c.b, text, value));
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(value, KpUtility::stringToDouble(c.text, 0));
+        const Outcome outcome = calculate(c.a, c.op, c.b);
+        ASSERT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.value, KpUtility::stringToDouble(c.text, 0));
     }
 }
 
@@ -114,11 +127,10 @@ TEST(KpDecimalTest, ResultsBeyondTheDoubleRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::string text;
-        double value = -99.0;
-        ASSERT_TRUE(KpDecimal::calculate(c.a, "*", c.b, text, value));
-        EXPECT_EQ(text, c.text);
-        EXPECT_EQ(value, c.value);
+        const Outcome outcome = calculate(c.a, "*", c.b);
+        ASSERT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.text, c.text);
+        EXPECT_EQ(outcome.value, c.value);
     }
 }
 
@@ -146,11 +158,10 @@ TEST(KpDecimalTest, RefusesDivisionByZeroAndUnknownOperators) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
-        std::string text = "stale";
-        double value = -99.0;
-        EXPECT_FALSE(KpDecimal::calculate(c.a, c.op, c.b, text, value));
-        EXPECT_EQ(text, "stale");
-        EXPECT_EQ(value, -99.0);
+        const Outcome outcome = calculate(c.a, c.op, c.b);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.text, "stale");
+        EXPECT_EQ(outcome.value, -99.0);
     }
 }
 
@@ -165,10 +176,9 @@ TEST(KpDecimalTest, RandomFractionMinusWholePart) {
         if (twoDigits && fraction.size() == 1) fraction = "0" + fraction;
         const std::string a = std::to_string(whole) + "." + fraction;
         fraction.erase(fraction.find_last_not_of('0') + 1);
-        std::string text;
-        double value = 0.0;
-        ASSERT_TRUE(KpDecimal::calculate(a, "-", std::to_string(whole), text, value)) << a;
-        EXPECT_EQ(text, "0." + fraction) << a;
+        const Outcome outcome = calculate(a, "-", std::to_string(whole));
+        ASSERT_TRUE(outcome.done) << a;
+        EXPECT_EQ(outcome.text, "0." + fraction) << a;
     }
 }
 
@@ -190,15 +200,13 @@ TEST(KpDecimalTest, WrittenLikeDoubleToString) {
                               mantissa.substr(1) + "e" + std::to_string(exponent);
         const std::string expected = KpUtility::doubleToString(KpUtility::stringToDouble(x, 0), 0);
         for (const char* op : {"*", "/"}) {
-            std::string text;
-            double value = 0.0;
-            ASSERT_TRUE(KpDecimal::calculate(x, op, "1", text, value)) << x;
-            ASSERT_EQ(text, expected) << x << " " << op << " 1";
+            const Outcome outcome = calculate(x, op, "1");
+            ASSERT_TRUE(outcome.done) << x;
+            ASSERT_EQ(outcome.text, expected) << x << " " << op << " 1";
         }
-        std::string text;
-        double value = 0.0;
-        ASSERT_TRUE(KpDecimal::calculate("0", "+", x, text, value)) << x;
-        ASSERT_EQ(text, expected) << "0 + " << x;
+        const Outcome outcome = calculate("0", "+", x);
+        ASSERT_TRUE(outcome.done) << x;
+        ASSERT_EQ(outcome.text, expected) << "0 + " << x;
     }
 }
 

@@ -124,7 +124,7 @@ double differingShare(const Picture& a, const Picture& b, int tolerance) {
             }
         }
     }
-    return static_cast<double>(differing) / (a.rgb.size() / 3);
+    return static_cast<double>(differing) / (static_cast<double>(a.rgb.size()) / 3.0);
 }
 
 // The program in its window, with its own settings file.

@@ -5,6 +5,7 @@
 #include "engine/render/RenderView.h"
 #include "engine/render/Texture2D.h"
 #include "support/TempFolder.h"
+#include "support/engine/PixelChecks.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -68,9 +69,11 @@ TEST_F(SdlRendererTest, SolidTrianglesLandInDesignPointsFromTheBottomLeft) {
     const Image image = frame();
     ASSERT_EQ(image.width, 64);
     ASSERT_EQ(image.height, 48);
-    EXPECT_EQ(pixelAt(image, 5, 43), kRed);    // 5 up from the bottom row
-    EXPECT_EQ(pixelAt(image, 5, 30), kBlack);  // above it
-    EXPECT_EQ(pixelAt(image, 15, 43), kBlack);
+    EXPECT_TRUE(pixelsAre(image, {
+                                     {5, 43, kRed},    // 5 up from the bottom row
+                                     {5, 30, kBlack},  // above it
+                                     {15, 43, kBlack},
+                                 }));
     EXPECT_EQ(renderer->getDrawCallCount(), 1);
 }
 
@@ -104,9 +107,7 @@ TEST_F(SdlRendererTest, ClipRectanglesNestAndCutTriangles) {
     list.popClip();
     renderer->render(list, view, kClearColor);
     const Image image = frame();
-    EXPECT_EQ(pixelAt(image, 5, 20), kBlack);
-    EXPECT_EQ(pixelAt(image, 15, 20), kGreen);
-    EXPECT_EQ(pixelAt(image, 25, 20), kBlack);
+    EXPECT_TRUE(pixelsAre(image, {{5, 20, kBlack}, {15, 20, kGreen}, {25, 20, kBlack}}));
 
     // Pictures are cut the same way, a scroll view's content for one.
     list.clear();
@@ -116,8 +117,7 @@ TEST_F(SdlRendererTest, ClipRectanglesNestAndCutTriangles) {
     list.popClip();
     renderer->render(list, view, kClearColor);
     const Image cut = frame();
-    EXPECT_EQ(pixelAt(cut, 30, 45), kBlue);
-    EXPECT_EQ(pixelAt(cut, 30, 30), kBlack);
+    EXPECT_TRUE(pixelsAre(cut, {{30, 45, kBlue}, {30, 30, kBlack}}));
 }
 
 TEST_F(SdlRendererTest, ShowAllPlacesTheDesignAreaBetweenBorders) {
@@ -128,13 +128,9 @@ TEST_F(SdlRendererTest, ShowAllPlacesTheDesignAreaBetweenBorders) {
     quad(list, nullptr, Rect(0, 0, 4, 4), Color4B(0, 0, 255, 255));
     renderer->render(list, view, kClearColor);
     const Image image = frame();
-    EXPECT_EQ(pixelAt(image, 4, 24), kBlack);
-    EXPECT_EQ(pixelAt(image, 60, 24), kBlack);
-    EXPECT_EQ(pixelAt(image, 32, 24), kRed);
+    EXPECT_TRUE(pixelsAre(image, {{4, 24, kBlack}, {60, 24, kBlack}, {32, 24, kRed}}));
     // The design's bottom-left 4x4 points are 6x6 pixels from (8, 42).
-    EXPECT_EQ(pixelAt(image, 9, 46), kBlue);
-    EXPECT_EQ(pixelAt(image, 13, 43), kBlue);
-    EXPECT_EQ(pixelAt(image, 15, 40), kRed);
+    EXPECT_TRUE(pixelsAre(image, {{9, 46, kBlue}, {13, 43, kBlue}, {15, 40, kRed}}));
     // And a touch there maps back to the same design point.
     const Vec2 p = view.convertFramePointToDesign(view.convertDesignPointToFrame(Vec2(3, 29)));
     EXPECT_NEAR(p.x, 3, 1e-4);

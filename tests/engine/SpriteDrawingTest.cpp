@@ -15,10 +15,12 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
+#include "support/engine/PixelChecks.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,10 @@ protected:
     Rgba at(const Image& image, int x, int y) const {
         return pixelAt(image, x, image.height - 1 - y);
     }
+    ::testing::AssertionResult pointsAre(const Image& image,
+                                         std::initializer_list<PixelCheck> checks) const {
+        return pixelsAre(image, checks, Rows::FromBottom);
+    }
     Image draw() {
         engine::DrawList list;
         root->visit(list, engine::AffineTransform::identity());
@@ -89,17 +95,18 @@ TEST_F(SpriteDrawingTest, AnchorScaleAndOrderPlaceThePicture) {
     root->addChild(red, 1);
     root->addChild(blue, 2);
     Image image = draw();
-    EXPECT_EQ(at(image, 3, 3), kRed);
-    EXPECT_EQ(at(image, 1, 1), kBlack);
-    EXPECT_EQ(at(image, 13, 13), kBlue);  // both cover it; blue is above
-    EXPECT_EQ(at(image, 19, 19), kBlue);
-    EXPECT_EQ(at(image, 21, 21), kBlack);
+    EXPECT_TRUE(pointsAre(image, {
+                                     {3, 3, kRed},
+                                     {1, 1, kBlack},
+                                     {13, 13, kBlue},  // both cover it; blue is above
+                                     {19, 19, kBlue},
+                                     {21, 21, kBlack},
+                                 }));
 
     // Lower z now: red covers the overlap.
     blue->setLocalZOrder(0);
     image = draw();
-    EXPECT_EQ(at(image, 13, 13), kRed);
-    EXPECT_EQ(at(image, 19, 19), kBlue);
+    EXPECT_TRUE(pointsAre(image, {{13, 13, kRed}, {19, 19, kBlue}}));
 }
 
 TEST_F(SpriteDrawingTest, PicturesAreSizedInPointsAtTheContentScaleFactor) {
@@ -188,15 +195,15 @@ TEST_F(SpriteDrawingTest, RotatedAndTrimmedFramesDrawUpright) {
     const Image image = draw();
     // Away from the seam: the software renderer samples turned pictures
     // through its general triangle code, which may shift it by a pixel.
-    EXPECT_EQ(at(image, 11, 11), kRed);
-    EXPECT_EQ(at(image, 15, 16), kRed);
-    EXPECT_EQ(at(image, 21, 11), kBlue);
-    EXPECT_EQ(at(image, 25, 16), kBlue);
-    EXPECT_EQ(at(image, 27, 12), kBlack);
-    EXPECT_EQ(at(image, 45, 14), kGreen);
-    EXPECT_EQ(at(image, 46, 15), kGreen);
-    EXPECT_EQ(at(image, 44, 14), kBlack);
-    EXPECT_EQ(at(image, 43, 13), kBlack);
+    EXPECT_TRUE(pointsAre(image, {{11, 11, kRed},
+                                  {15, 16, kRed},
+                                  {21, 11, kBlue},
+                                  {25, 16, kBlue},
+                                  {27, 12, kBlack},
+                                  {45, 14, kGreen},
+                                  {46, 15, kGreen},
+                                  {44, 14, kBlack},
+                                  {43, 13, kBlack}}));
 }
 
 TEST_F(SpriteDrawingTest, NineSliceKeepsCornersAndStretchesTheCentre) {
@@ -215,20 +222,21 @@ TEST_F(SpriteDrawingTest, NineSliceKeepsCornersAndStretchesTheCentre) {
     panel->setPosition(4, 4);
     root->addChild(panel);
     Image image = draw();
-    EXPECT_EQ(at(image, 4, 4), kRed);
-    EXPECT_EQ(at(image, 5, 5), kRed);
-    EXPECT_EQ(at(image, 6, 5), kBlue);  // bottom edge
-    EXPECT_EQ(at(image, 30, 5), kBlue);
-    EXPECT_EQ(at(image, 32, 22), kRed);  // top-right corner: 32..33 x 22..23
-    EXPECT_EQ(at(image, 7, 7), kGreen);  // the centre, stretched
-    EXPECT_EQ(at(image, 31, 21), kGreen);
-    EXPECT_EQ(at(image, 34, 10), kBlack);
+    EXPECT_TRUE(pointsAre(image, {
+                                     {4, 4, kRed},
+                                     {5, 5, kRed},
+                                     {6, 5, kBlue},  // bottom edge
+                                     {30, 5, kBlue},
+                                     {32, 22, kRed},  // top-right corner: 32..33 x 22..23
+                                     {7, 7, kGreen},  // the centre, stretched
+                                     {31, 21, kGreen},
+                                     {34, 10, kBlack},
+                                 }));
 
     // Smaller than its corners: they shrink together and nothing spills.
     panel->setContentSize(Size(2, 2));
     image = draw();
-    EXPECT_EQ(at(image, 4, 4), kRed);
-    EXPECT_EQ(at(image, 6, 6), kBlack);
+    EXPECT_TRUE(pointsAre(image, {{4, 4, kRed}, {6, 6, kBlack}}));
 }
 
 TEST_F(SpriteDrawingTest, ColourLayerOpacityCascadesAndClippingCutsChildren) {
@@ -240,10 +248,12 @@ TEST_F(SpriteDrawingTest, ColourLayerOpacityCascadesAndClippingCutsChildren) {
     clip->addChild(inside);
     root->addChild(clip);
     Image image = draw();
-    EXPECT_EQ(at(image, 10, 10), kGreen);
-    EXPECT_EQ(at(image, 21, 10), kBlack);
-    EXPECT_EQ(at(image, 35, 10), kRed);
-    EXPECT_EQ(at(image, 45, 10), kBlack);  // outside the clip
+    EXPECT_TRUE(pointsAre(image, {
+                                     {10, 10, kGreen},
+                                     {21, 10, kBlack},
+                                     {35, 10, kRed},
+                                     {45, 10, kBlack},  // outside the clip
+                                 }));
 
     clip->setClippingEnabled(false);
     image = draw();

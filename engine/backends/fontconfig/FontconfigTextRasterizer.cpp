@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/backends/sdl2/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -294,23 +295,7 @@ bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
         if (error) *error = std::string("cannot draw text: ") + TTF_GetError();
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) {
-        if (error) *error = std::string("cannot convert text: ") + SDL_GetError();
-        return false;
-    }
-    Image image(rgba->w, rgba->h);
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    const auto* src = static_cast<const unsigned char*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.pixel(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    }
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    *out = std::move(image);
-    return true;
+    return imageFromSurface(rendered, "text", out, error);
 }
 
 }  // namespace engine

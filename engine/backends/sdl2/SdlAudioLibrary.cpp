@@ -13,6 +13,25 @@ bool find(void* handle, const char* name, Function* slot) {
     return symbol != nullptr;
 }
 
+// Each function once, as visit(SDL's name, the pointer it goes in): what is
+// looked up is what is cleared again.
+template <typename Visit>
+void forEachFunction(SdlAudioLibrary& library, const Visit& visit) {
+    visit("SDL_GetError", library.GetError);
+    visit("SDL_RWFromConstMem", library.RWFromConstMem);
+    visit("SDL_LoadWAV_RW", library.LoadWAV_RW);
+    visit("SDL_FreeWAV", library.FreeWAV);
+    visit("SDL_BuildAudioCVT", library.BuildAudioCVT);
+    visit("SDL_ConvertAudio", library.ConvertAudio);
+    visit("SDL_InitSubSystem", library.InitSubSystem);
+    visit("SDL_QuitSubSystem", library.QuitSubSystem);
+    visit("SDL_OpenAudioDevice", library.OpenAudioDevice);
+    visit("SDL_CloseAudioDevice", library.CloseAudioDevice);
+    visit("SDL_PauseAudioDevice", library.PauseAudioDevice);
+    visit("SDL_LockAudioDevice", library.LockAudioDevice);
+    visit("SDL_UnlockAudioDevice", library.UnlockAudioDevice);
+}
+
 }  // namespace
 
 const SdlAudioLibrary& SdlAudioLibrary::shared() {
@@ -28,24 +47,9 @@ SdlAudioLibrary::SdlAudioLibrary(const std::string& fileName) : fileName_(fileNa
         return;
     }
     const char* missing = nullptr;
-    auto need = [&](const char* name, auto* slot) {
-        if (!missing && !find(handle, name, slot)) {
-            missing = name;
-        }
-    };
-    need("SDL_GetError", &GetError);
-    need("SDL_RWFromConstMem", &RWFromConstMem);
-    need("SDL_LoadWAV_RW", &LoadWAV_RW);
-    need("SDL_FreeWAV", &FreeWAV);
-    need("SDL_BuildAudioCVT", &BuildAudioCVT);
-    need("SDL_ConvertAudio", &ConvertAudio);
-    need("SDL_InitSubSystem", &InitSubSystem);
-    need("SDL_QuitSubSystem", &QuitSubSystem);
-    need("SDL_OpenAudioDevice", &OpenAudioDevice);
-    need("SDL_CloseAudioDevice", &CloseAudioDevice);
-    need("SDL_PauseAudioDevice", &PauseAudioDevice);
-    need("SDL_LockAudioDevice", &LockAudioDevice);
-    need("SDL_UnlockAudioDevice", &UnlockAudioDevice);
+    forEachFunction(*this, [&](const char* name, auto& slot) {
+        if (!missing && !find(handle, name, &slot)) missing = name;
+    });
     if (missing) {
         clearFunctions();
         ::dlclose(handle);
@@ -56,19 +60,7 @@ SdlAudioLibrary::SdlAudioLibrary(const std::string& fileName) : fileName_(fileNa
 }
 
 void SdlAudioLibrary::clearFunctions() {
-    GetError = nullptr;
-    RWFromConstMem = nullptr;
-    LoadWAV_RW = nullptr;
-    FreeWAV = nullptr;
-    BuildAudioCVT = nullptr;
-    ConvertAudio = nullptr;
-    InitSubSystem = nullptr;
-    QuitSubSystem = nullptr;
-    OpenAudioDevice = nullptr;
-    CloseAudioDevice = nullptr;
-    PauseAudioDevice = nullptr;
-    LockAudioDevice = nullptr;
-    UnlockAudioDevice = nullptr;
+    forEachFunction(*this, [](const char*, auto& slot) { slot = nullptr; });
 }
 
 }  // namespace engine

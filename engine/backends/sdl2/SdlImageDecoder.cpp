@@ -4,9 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstdint>
-#include <cstring>
-#include <utility>
 
+#include "engine/backends/sdl2/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -31,29 +30,7 @@ bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image*
         SDL_FreeSurface(loaded);
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        if (error) *error = std::string("cannot convert picture: ") + SDL_GetError();
-        return false;
-    }
-    Image image(rgba->w, rgba->h);
-    const bool locked = SDL_MUSTLOCK(rgba) ? SDL_LockSurface(rgba) == 0 : true;
-    if (locked) {
-        const auto* src = static_cast<const unsigned char*>(rgba->pixels);
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(image.pixel(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
-                        static_cast<std::size_t>(rgba->w) * 4);
-        }
-        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    }
-    SDL_FreeSurface(rgba);
-    if (!locked) {
-        if (error) *error = std::string("cannot read picture pixels: ") + SDL_GetError();
-        return false;
-    }
-    *out = std::move(image);
-    return true;
+    return imageFromSurface(loaded, "picture", out, error);
 }
 
 bool SdlImageDecoder::writePng(const Image& image, const std::string& path, std::string* error) {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct Image;
+
+// Copies what SDL drew or decoded into an Image, converted to RGBA. Takes the
+// surface: it is freed either way. `what` ("picture", "text") names it in the
+// error.
+bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error);
+
+}  // namespace engine
