@@ -2,11 +2,14 @@
 // background, 50 sprites (key backgrounds and symbols with soft edges) and
 // 3 labels, 320x480 points drawn at 640x960 pixels by SDL's software
 // renderer. Target: at most 2 ms a frame.
+#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
+#include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderView.h"
+#include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -50,6 +53,7 @@ struct MainScreenLike {
         director.setContentScaleFactor(2.0f);
         renderer = engine::SdlRenderer::createOffscreen(640, 960);
         director.setRenderer(renderer.get());
+        engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
 
         engine::TextureCache& textures = engine::TextureCache::getInstance();
         engine::Image bg(640, 960);
@@ -68,7 +72,7 @@ struct MainScreenLike {
         auto symbol = textures.addImage(keyPicture(48, 48, 255, 255, 255), "symbol");
         for (int i = 0; i < 24; ++i) {
             const int column = i % 4, row = i / 4;
-            const float x = 40.0f + 80.0f * column, y = 30.0f + 55.0f * row;
+            const float x = 40.0f + column * 80.0f, y = 30.0f + row * 55.0f;
             auto k = engine::Sprite::createWithTexture(key);
             k->setPosition(x, y);
             scene->addChild(k);

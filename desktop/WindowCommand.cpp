@@ -21,6 +21,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
+#include "engine/ui/ScrollView.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -336,6 +337,13 @@ bool Window::open(const CommandOptions& options, std::string* error) {
     if (!window_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
+    }
+    // Touch distances in inches (a tap against a drag) follow the screen:
+    // one frame pixel covers width / frameWidth screen pixels.
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 0) {
+        engine::ScrollView::setDisplayPixelsPerInch(dpi * static_cast<float>(options.frameWidth) /
+                                                    static_cast<float>(width));
     }
     const std::string icon = engine::FileUtils::getInstance().getResourceRoot() +
                              "/icons/hicolor/64x64/apps/vocalino.png";
