@@ -16,24 +16,6 @@ int runKey(char c) {
     return key && !std::isalpha(static_cast<unsigned char>(c)) ? key->tag : 0;
 }
 
-// Seconds as a plain non-negative decimal ("2", "0.5", "1.25").
-bool parseSeconds(const std::string& text, double* out) {
-    if (text.empty() || text.size() > 12) return false;
-    bool digit = false, point = false;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digit) return false;
-    *out = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(*out);
-}
-
 }  // namespace
 
 const char* KeyToken::validKeysHelp() {
@@ -51,7 +33,7 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         }
         if (token.compare(0, 5, "wait:") == 0) {
             double seconds = 0.0;
-            if (!parseSeconds(token.substr(5), &seconds)) {
+            if (!parsePlainDecimal(token.substr(5), false, &seconds)) {
                 *error =
                     "bad wait \"" + token + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
                 return false;
@@ -73,6 +55,27 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         }
     }
     steps->swap(out);
+    return true;
+}
+
+bool KeyToken::parsePlainDecimal(const std::string& text, bool signAllowed, double* out) {
+    if (text.empty() || text.size() > 12) return false;
+    size_t i = signAllowed && text[0] == '-' ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digit) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
+    *out = value;
     return true;
 }
 

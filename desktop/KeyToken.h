@@ -22,6 +22,10 @@ public:
     static bool parse(const std::vector<std::string>& tokens, std::vector<KeyStep>* steps,
                       std::string* error);
     static const char* validKeysHelp();
+
+    // A plain decimal of at most 12 characters ("2", "0.5", "-3.5" when
+    // signed): no exponent, no infinity, no trailing junk.
+    static bool parsePlainDecimal(const std::string& text, bool signAllowed, double* out);
 };
 
 }  // namespace vocalino

@@ -8,25 +8,10 @@
 namespace vocalino {
 namespace {
 
-// A plain decimal, optionally negative ("12", "-3.5"); no exponents, no
-// infinities, no trailing junk.
+// A design point's coordinate: a plain decimal, optionally negative.
 bool parseCoordinate(const std::string& text, float* out) {
-    if (text.empty() || text.size() > 12) return false;
-    size_t i = text[0] == '-' ? 1 : 0;
-    bool digit = false, point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    if (!digit) return false;
-    const double value = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(value)) return false;
+    double value = 0.0;
+    if (!KeyToken::parsePlainDecimal(text, true, &value)) return false;
     *out = static_cast<float>(value);
     return true;
 }
