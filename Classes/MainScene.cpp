@@ -1,4 +1,5 @@
 #include "Classes/MainScene.h"
+#include "Classes/ScreenInput.h"
 
 #include "Classes/AboutLayer.h"
 #include "Classes/AppCommon.h"
@@ -14,8 +15,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerKeyboard.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -167,25 +166,7 @@ MainScene::~MainScene() {
 }
 
 bool MainScene::init() {
-    auto& dispatcher = engine::EventDispatcher::getInstance();
-    touchListener = engine::EventListenerTouchOneByOne::create();
-    touchListener->setSwallowTouches(true);
-    touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
-        return onTouchBegan(t, e);
-    };
-    touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
-        onTouchMoved(t, e);
-    };
-    touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
-        onTouchEnded(t, e);
-    };
-    dispatcher.addEventListenerWithSceneGraphPriority(touchListener.get(), this);
-
-    keyListener = engine::EventListenerKeyboard::create();
-    keyListener->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) {
-        onKeyReleased(k, e);
-    };
-    dispatcher.addEventListenerWithSceneGraphPriority(keyListener.get(), this);
+    listenToTouchesAndKeys(this);
 
     // Every picture and sound of the screen is found through these.
     KpCCUtility::resetSearchPaths(AppCommon::getInstance()->getSearchPaths());
@@ -212,11 +193,7 @@ bool MainScene::init() {
 }
 
 void MainScene::uninit() {
-    auto& dispatcher = engine::EventDispatcher::getInstance();
-    if (touchListener) dispatcher.removeEventListener(touchListener.get());
-    if (keyListener) dispatcher.removeEventListener(keyListener.get());
-    touchListener.reset();
-    keyListener.reset();
+    engine::EventDispatcher::getInstance().removeEventListenersForTarget(this);
 }
 
 // ---- Layout -----------------------------------------------------------------

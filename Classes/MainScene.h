@@ -12,8 +12,6 @@
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
-class EventListenerTouchOneByOne;
 class Scene;
 class Touch;
 enum class KeyCode;
@@ -82,6 +80,4 @@ private:
     std::map<int, engine::Vec2> pointsByTag;
     std::map<int, float> fontSizesByTag;
     int pressedKeyTag = CalculaterTagNone;
-    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener;
-    engine::RefPtr<engine::EventListenerKeyboard> keyListener;
 };

@@ -1,4 +1,5 @@
 #include "Classes/SettingsLayer.h"
+#include "Classes/ScreenInput.h"
 
 #include "Classes/Calculater.h"
 #include "KpCCUtility/KpCCResourceString.h"
@@ -8,8 +9,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListenerKeyboard.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -45,16 +44,7 @@ SettingsLayer::~SettingsLayer() {
 }
 
 bool SettingsLayer::init() {
-    auto& dispatcher = engine::EventDispatcher::getInstance();
-    auto touch = engine::EventListenerTouchOneByOne::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(touch.get(), this);
-    auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](engine::KeyCode k, engine::Event* e) { onKeyReleased(k, e); };
-    dispatcher.addEventListenerWithSceneGraphPriority(keys.get(), this);
+    listenToTouchesAndKeys(this);
     uiReset();
     return true;
 }
