@@ -54,12 +54,18 @@ private:
         }
         ::close(fds[1]);
         pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 10000) > 0) {
-            char buf[16] = {};
-            const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
-            if (n > 0) name_ = ":" + std::string(buf, std::strtol(buf, nullptr, 10) >= 0 ? n : 0);
-            while (!name_.empty() && (name_.back() == '\n' || name_.back() == ' '))
-                name_.pop_back();
+        // Xvfb writes its display number and a line end once it accepts
+        // clients; a loaded machine may take a while.
+        std::string number;
+        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 30000) > 0) {
+            char buf[16];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<size_t>(n));
+        }
+        number = number.substr(0, number.find('\n'));
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+            name_ = ":" + number;
         }
         ::close(fds[0]);
     }
