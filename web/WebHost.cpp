@@ -1,0 +1,162 @@
+#include "web/WebHost.h"
+
+#include "Classes/AppSettings.h"
+#include "Classes/AppStart.h"
+#include "KpUtility/KpUtility.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backends/web/WebAudioOutput.h"
+#include "engine/backends/web/WebImageDecoder.h"
+#include "engine/backends/web/WebRenderer.h"
+#include "engine/backends/web/WebStorageSettingsBackend.h"
+#include "engine/backends/web/WebTextRasterizer.h"
+#include "engine/backends/web/WebWavDecoder.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/KeyCode.h"
+#include "engine/java/JavaBridge.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/TextRasterizer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/time/FrameClock.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+
+// The page hears of every clip the app plays (tests, the figures).
+EM_JS(void, vocalino_page_sound_played, (const char* file, double time), {
+    if (Module['onSoundPlayed']) Module['onSoundPlayed'](UTF8ToString(file), time);
+});
+
+namespace vocalino {
+
+WebHost& WebHost::instance() {
+    static WebHost host;
+    return host;
+}
+
+bool WebHost::start(const Options& options, std::string* error) {
+    if (started_) return true;
+    if (options.frameWidth <= 0 || options.frameHeight <= 0) {
+        *error = "bad frame size";
+        return false;
+    }
+    engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::WebWavDecoder>());
+    engine::TextureCache::getInstance().setImageDecoder(
+        std::make_unique<engine::WebImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::WebTextRasterizer>());
+    auto& files = engine::FileUtils::getInstance();
+    files.setFolderListingCache(true);  // the packaged resources never change
+    files.setResourceRoot(options.resources);
+    if (!options.systemLanguage.empty()) {
+        engine::Application::setSystemLanguageOverride(options.systemLanguage);
+    }
+    engine::Director& director = engine::Director::getInstance();
+    director.setFrameSize(engine::Size(static_cast<float>(options.frameWidth),
+                                       static_cast<float>(options.frameHeight)));
+    engine::SettingsStore::getInstance().setBackend(
+        std::make_unique<engine::WebStorageSettingsBackend>());
+    AppSettings::getInstance();
+
+    engine::JavaBridge::setUIThread();
+    vocalino_app_init(nullptr, nullptr);
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) {
+        *error = "the app did not start";
+        return false;
+    }
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    engine::AudioEngine::getInstance().setOutput(std::make_unique<engine::WebAudioOutput>());
+    engine::AudioEngine::getInstance().setCallObserver([](const engine::AudioEngine::Call& call) {
+        if (call.kind == engine::AudioEngine::Call::Play) {
+            vocalino_page_sound_played(call.file.c_str(), call.time);
+        }
+    });
+    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+
+    renderer_ = std::make_unique<engine::WebRenderer>();
+    director.setRenderer(renderer_.get());
+    director.drawScene();
+    started_ = true;
+    return true;
+}
+
+double WebHost::frame(double dt) {
+    if (!started_ || background_) return -1;
+    engine::Director& director = engine::Director::getInstance();
+    const unsigned long drawnBefore = director.getDrawnFrames();
+    // A long pause (the tab hidden, the machine busy) is not caught up in
+    // one leap of the timers and actions.
+    director.mainLoop(std::min(std::max(dt, 0.0), 0.25));
+    if (redraw_) {
+        redraw_ = false;
+        director.drawScene();
+    }
+    if (director.getDrawnFrames() != drawnBefore) return 0;
+    return director.getScheduler().secondsUntilNextTimer();
+}
+
+void WebHost::touch(int phase, int id, float x, float y) {
+    if (!started_) return;
+    const engine::Vec2 at =
+        engine::Director::getInstance().getRenderView()->convertFramePointToDesign(
+            engine::Vec2(x, y));
+    auto& input = engine::EventDispatcher::getInstance();
+    switch (phase) {
+        case 0:
+            input.dispatchTouchBegan(id, at);
+            break;
+        case 1:
+            input.dispatchTouchMoved(id, at);
+            break;
+        case 2:
+            input.dispatchTouchEnded(id, at);
+            break;
+        default:
+            input.dispatchTouchCancelled(id, at);
+            break;
+    }
+}
+
+bool WebHost::key(bool down, const std::string& name, int character, bool repeat) {
+    (void)character;
+    (void)repeat;
+    if (!started_) return false;
+    if (name == "Escape") {
+        if (!down) back();
+        return true;
+    }
+    return false;
+}
+
+void WebHost::back() {
+    if (!started_) return;
+    engine::EventDispatcher::getInstance().dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+}
+
+void WebHost::setBackground(bool background) {
+    if (!started_ || background == background_) return;
+    background_ = background;
+    engine::Application* app = engine::Application::getInstance();
+    if (!app) return;
+    if (background) {
+        app->applicationDidEnterBackground();
+    } else {
+        app->applicationWillEnterForeground();
+        redraw_ = true;
+    }
+}
+
+void WebHost::resize(int frameWidth, int frameHeight) {
+    if (!started_ || frameWidth <= 0 || frameHeight <= 0) return;
+    engine::Director::getInstance().setFrameSize(
+        engine::Size(static_cast<float>(frameWidth), static_cast<float>(frameHeight)));
+    redraw_ = true;
+}
+
+}  // namespace vocalino
