@@ -349,9 +349,9 @@ bool FileSettingsBackend::readStored(const std::string& target, Stored* stored, 
     // else stays exactly as it is.
     std::string aside, failure;
     if (!moveAside(target, fd.get(), &aside, &failure)) {
-        keepInMemory(failure.empty() ? "is not a JSON object"
-                                     : "is not a JSON object and could not be moved aside (" +
-                                           failure + ")");
+        keepInMemory(failure.empty()
+                         ? "is not a JSON object"
+                         : "is not a JSON object and could not be moved aside (" + failure + ")");
         return false;
     }
     Log::print(

@@ -374,7 +374,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Names in a folder other than `expected` that a write left there.
 std::vector<std::string> strayFiles(const std::string& folder,
                                     const std::vector<std::string>& expected) {

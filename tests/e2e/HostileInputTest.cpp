@@ -61,8 +61,8 @@ TEST(DefaultSettingsFile, ThroughALinkIsWrittenWhenItHoldsSettingsAndNeverMoved)
         std::string contents;
         bool written;
     };
-    for (const Case& c : {Case{"settings", "{\"voice_effect\": true}\n", true},
-                          Case{"notes", kNotes, false}}) {
+    for (const Case& c :
+         {Case{"settings", "{\"voice_effect\": true}\n", true}, Case{"notes", kNotes, false}}) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         fs::create_directories(dir.file("config/vocalino"));
@@ -85,8 +85,7 @@ TEST(DefaultSettingsFile, ThroughALinkIsWrittenWhenItHoldsSettingsAndNeverMoved)
         EXPECT_EQ(names, std::vector<std::string>{"v2.txt"}) << "nothing moved aside";
         if (c.written) {
             EXPECT_EQ(r.err, "");
-            EXPECT_NE(slurp(real).find("\"voice_language\": 0"), std::string::npos)
-                << slurp(real);
+            EXPECT_NE(slurp(real).find("\"voice_language\": 0"), std::string::npos) << slurp(real);
             EXPECT_NE(slurp(real).find("\"voice_effect\": true"), std::string::npos);
         } else {
             EXPECT_EQ(lineCount(r.err), 1u) << r.err;

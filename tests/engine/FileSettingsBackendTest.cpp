@@ -256,11 +256,11 @@ TEST_F(FileSettingsBackendTest, ANamedFileHoldingNoJsonObjectIsRefusedUpFront) {
         const char* contents;  // nullptr: not written
         bool refused;
     };
-    for (const Case& c : {Case{"missing.json", nullptr, false}, Case{"ok.json", "{\"a\": 1}", false},
-                          Case{"empty-object.json", " {} ", false},
-                          Case{"notes.txt", "my shopping list\n", true},
-                          Case{"array.json", "[1]", true}, Case{"empty.json", "", true},
-                          Case{"fifo", nullptr, false}, Case{"dir", nullptr, false}}) {
+    for (const Case& c :
+         {Case{"missing.json", nullptr, false}, Case{"ok.json", "{\"a\": 1}", false},
+          Case{"empty-object.json", " {} ", false}, Case{"notes.txt", "my shopping list\n", true},
+          Case{"array.json", "[1]", true}, Case{"empty.json", "", true},
+          Case{"fifo", nullptr, false}, Case{"dir", nullptr, false}}) {
         const std::string file = folder + "/" + c.name;
         if (c.contents) tmp.write(std::string("config/vocalino/") + c.name, c.contents);
         const std::string why = FileSettingsBackend::checkNamedFile(file);
