@@ -166,6 +166,7 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     HostSetup::launch();
 
     engine::HeadlessLoop loop(director, kFramesPerSecond);
+    loop.setDrawFrames(false);  // only the last frame is written, drawn below
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
     HostControl control;
     int status = 0;
