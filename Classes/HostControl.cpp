@@ -56,9 +56,8 @@ bool tapNode(const engine::Node* node) {
 
 // What changes what a host shows.
 const char* const kChangeNotifications[] = {
-    "CalculaterEventDisplayChanged", "KpCCSoundNumberEventPlayStart",
-    "KpCCSoundNumberEventPlayEnd",   "AppEventLanguageChanged",
-    "AppEventSoundEffectChanged",
+    "CalculaterEventDisplayChanged", "KpCCSoundNumberEventPlayStart", "KpCCSoundNumberEventPlayEnd",
+    "AppEventLanguageChanged",       "AppEventSoundEffectChanged",
 };
 
 }  // namespace

@@ -21,13 +21,13 @@ public:
     // What the main screen shows, as texts a clipboard or a screen reader
     // can use.
     struct Display {
-        std::string number;  // the main number, as shown ("1,234.5", "0")
-        std::string line;    // the expression line: an operator, the last
-                             // operation, "ERROR" or "OVERFLOW"; " " when empty
-        std::string memory;  // "M" while the memory holds a number, else " "
-        bool clearIsC = false;   // the clear key reads C (else AC)
-        bool speaking = false;   // a phrase is being read; keys are ignored
-        int voice = 0;           // KpCCSoundNumberLanguage: 0 off, 1 Chinese, 2 English
+        std::string number;     // the main number, as shown ("1,234.5", "0")
+        std::string line;       // the expression line: an operator, the last
+                                // operation, "ERROR" or "OVERFLOW"; " " when empty
+        std::string memory;     // "M" while the memory holds a number, else " "
+        bool clearIsC = false;  // the clear key reads C (else AC)
+        bool speaking = false;  // a phrase is being read; keys are ignored
+        int voice = 0;          // KpCCSoundNumberLanguage: 0 off, 1 Chinese, 2 English
         bool keySounds = true;
     };
 

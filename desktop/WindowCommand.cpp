@@ -141,7 +141,8 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
 void Window::onText(const char* text) {
     if (keyDownActed_ || !text[0] || text[1]) return;  // one ASCII character only
     keyDownActed_ = true;
-    act(WindowKeys::decide(control_->shownPanel(), "", static_cast<unsigned char>(text[0])), lastKeyDown_);
+    act(WindowKeys::decide(control_->shownPanel(), "", static_cast<unsigned char>(text[0])),
+        lastKeyDown_);
 }
 
 void Window::onKeyUp(const SDL_KeyboardEvent& key) {

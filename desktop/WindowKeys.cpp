@@ -6,7 +6,8 @@
 
 namespace vocalino {
 
-WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& name, int character) {
+WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& name,
+                                   int character) {
     using Kind = WindowKeyAction::Kind;
     WindowKeyAction action;
     if (name == "Escape") {

@@ -51,11 +51,17 @@ TEST_F(HostControlTest, KeysByTagReachTheCalculatorThroughTheScreen) {
         bool clearIsC;
     } cases[] = {
         {{CalculaterTagNum1, CalculaterTagNum2}, "12", " ", " ", true},
-        {{CalculaterTagNum1, CalculaterTagPlus, CalculaterTagNum2, CalculaterTagEqual}, "3",
-         "+ 2", " ", true},
+        {{CalculaterTagNum1, CalculaterTagPlus, CalculaterTagNum2, CalculaterTagEqual},
+         "3",
+         "+ 2",
+         " ",
+         true},
         {{CalculaterTagNum7, CalculaterTagMPlus}, "7", " ", "M", true},
-        {{CalculaterTagNum1, CalculaterTagDivide, CalculaterTagNum0, CalculaterTagEqual}, "0",
-         "ERROR", " ", false},
+        {{CalculaterTagNum1, CalculaterTagDivide, CalculaterTagNum0, CalculaterTagEqual},
+         "0",
+         "ERROR",
+         " ",
+         false},
         {{CalculaterTagNum5, CalculaterTagClear}, "0", " ", " ", false},
     };
     for (const auto& c : cases) {
@@ -68,9 +74,9 @@ TEST_F(HostControlTest, KeysByTagReachTheCalculatorThroughTheScreen) {
         EXPECT_EQ(shown.memory, c.memory);
         EXPECT_EQ(shown.clearIsC, c.clearIsC);
         // What the host reads is what the screen shows.
-        EXPECT_EQ(dynamic_cast<engine::Label*>(screen->getChildByTag(MainSceneTagDisplay0))
-                      ->getString(),
-                  shown.number);
+        EXPECT_EQ(
+            dynamic_cast<engine::Label*>(screen->getChildByTag(MainSceneTagDisplay0))->getString(),
+            shown.number);
     }
 }
 
