@@ -2,6 +2,7 @@
 
 #include "Classes/AppSettings.h"
 #include "Classes/AppStart.h"
+#include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/web/WebAudioOutput.h"
@@ -13,7 +14,6 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/KeyCode.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -33,6 +33,9 @@ EM_JS(void, vocalino_page_sound_played, (const char* file, double time), {
 });
 
 namespace vocalino {
+
+WebHost::WebHost() = default;
+WebHost::~WebHost() = default;
 
 WebHost& WebHost::instance() {
     static WebHost host;
@@ -79,6 +82,7 @@ bool WebHost::start(const Options& options, std::string* error) {
     });
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
 
+    control_ = std::make_unique<HostControl>();
     renderer_ = std::make_unique<engine::WebRenderer>();
     director.setRenderer(renderer_.get());
     director.drawScene();
@@ -123,20 +127,63 @@ void WebHost::touch(int phase, int id, float x, float y) {
     }
 }
 
-bool WebHost::key(bool down, const std::string& name, int character, bool repeat) {
-    (void)character;
-    (void)repeat;
+bool WebHost::key(bool down, const std::string& code, const std::string& name, int character,
+                  bool repeat) {
     if (!started_) return false;
-    if (name == "Escape") {
-        if (!down) back();
+    if (!down) {
+        auto held = heldKeys_.find(code);
+        if (held == heldKeys_.end()) return false;
+        const int tag = held->second;
+        heldKeys_.erase(held);
+        control_->releaseKey(tag);
         return true;
     }
-    return false;
+    // Named keys first, then what the key types (the layout decides what
+    // "+" is on), as the window decides.
+    WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, 0);
+    if (action.kind == WindowKeyAction::Kind::None && character > 0 && character < 0x80) {
+        action = WindowKeys::decide(control_->shownPanel(), "", character);
+    }
+    if (action.kind == WindowKeyAction::Kind::None) return false;
+    if (!repeat) act(action, code);  // a held key is one press
+    return true;
+}
+
+void WebHost::act(const WindowKeyAction& action, const std::string& code) {
+    using Kind = WindowKeyAction::Kind;
+    switch (action.kind) {
+        case Kind::None:
+            return;
+        case Kind::Back:
+            control_->back();
+            return;
+        case Kind::OpenSettings:
+            control_->openPanel(HostControl::Panel::Settings);
+            return;
+        case Kind::OpenAbout:
+            control_->openPanel(HostControl::Panel::About);
+            return;
+        case Kind::CloseSettings:
+        case Kind::CloseAbout:
+            control_->closePanel();
+            return;
+        case Kind::StepLanguage:
+            control_->stepVoice();
+            return;
+        case Kind::SwitchSound:
+            control_->switchKeySounds();
+            return;
+        case Kind::Key:
+            // Held like a finger on the key: it shrinks until the key is let go.
+            if (heldKeys_.count(code) || !control_->pressKey(action.tag)) return;
+            heldKeys_[code] = action.tag;
+            return;
+    }
 }
 
 void WebHost::back() {
     if (!started_) return;
-    engine::EventDispatcher::getInstance().dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+    control_->back();
 }
 
 void WebHost::setBackground(bool background) {

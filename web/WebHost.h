@@ -1,7 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+
+#include "desktop/WindowKeys.h"
+
+class HostControl;
 
 namespace engine {
 class WebRenderer;
@@ -34,19 +39,29 @@ public:
 
     // Touches in frame pixels (origin top left).
     void touch(int phase, int id, float x, float y);
-    // A key of the keyboard, named as the key table names the window's keys
-    // ("Return", "F2", "Ctrl+L"), with the character it types (0 if none).
-    // True when the app took it.
-    bool key(bool down, const std::string& name, int character, bool repeat);
+    // A key of the keyboard: `code` the physical key (what its release
+    // names), `name` as the key table names the window's keys ("Return",
+    // "F2", "Ctrl+L"), `character` the one it types (0 if none). The same
+    // map as the window's; true when the app took the key.
+    bool key(bool down, const std::string& code, const std::string& name, int character,
+             bool repeat);
     // The browser's back gesture or Esc.
     void back();
     void setBackground(bool background);
     // The frame follows the canvas; the design resolution chosen at launch stays.
     void resize(int frameWidth, int frameHeight);
 
+    // The app's host surface (tests read the display through it too).
+    HostControl* control() const { return control_.get(); }
+
 private:
-    WebHost() = default;
+    WebHost();
+    ~WebHost();
+    void act(const WindowKeyAction& action, const std::string& code);
     std::unique_ptr<engine::WebRenderer> renderer_;
+    std::unique_ptr<HostControl> control_;
+    // Calculator keys held down, by physical key, and the tag each holds.
+    std::map<std::string, int> heldKeys_;
     bool started_ = false;
     bool background_ = false;
     bool redraw_ = false;

@@ -32,8 +32,10 @@ VOCALINO_WEB_EXPORT void vocalino_web_touch(int phase, int id, float x, float y)
     vocalino::WebHost::instance().touch(phase, id, x, y);
 }
 
-VOCALINO_WEB_EXPORT int vocalino_web_key(int down, const char* name, int character, int repeat) {
-    return vocalino::WebHost::instance().key(down != 0, name ? name : "", character, repeat != 0)
+VOCALINO_WEB_EXPORT int vocalino_web_key(int down, const char* code, const char* name,
+                                         int character, int repeat) {
+    return vocalino::WebHost::instance().key(down != 0, code ? code : "", name ? name : "",
+                                             character, repeat != 0)
                ? 1
                : 0;
 }

@@ -138,7 +138,7 @@
     } else {
       name = event.key;
     }
-    return (event.ctrlKey ? 'Ctrl+' : '') + (event.shiftKey && name.length > 1 ? 'Shift+' : '') + name;
+    return (event.ctrlKey ? 'Ctrl+' : '') + name;
   }
 
   function onKey(down) {
@@ -146,8 +146,9 @@
       if (!M || page.exited || event.altKey || event.metaKey) return;
       if (down) unlockAudio();
       var character = !event.ctrlKey && event.key.length === 1 ? event.key.codePointAt(0) : 0;
-      var handled = M.ccall('vocalino_web_key', 'number', ['number', 'string', 'number', 'number'],
-        [down ? 1 : 0, keyName(event), character, event.repeat ? 1 : 0]);
+      var handled = M.ccall('vocalino_web_key', 'number',
+        ['number', 'string', 'string', 'number', 'number'],
+        [down ? 1 : 0, event.code || event.key, keyName(event), character, event.repeat ? 1 : 0]);
       if (handled) {
         event.preventDefault();
         requestFrame();
