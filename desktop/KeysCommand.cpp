@@ -160,6 +160,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
+    loop.setDrawFrames(false);  // keys shows texts, never a frame
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });

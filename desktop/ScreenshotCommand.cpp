@@ -184,6 +184,7 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     HostSetup::launch();
 
     engine::HeadlessLoop loop(director, kFramesPerSecond);
+    loop.setDrawFrames(false);  // only the last frame is written, drawn below
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
     auto& input = engine::EventDispatcher::getInstance();
     int touchId = 0;
