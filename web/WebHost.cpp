@@ -1,5 +1,7 @@
 #include "web/WebHost.h"
 
+#include "web/WebJavaSide.h"
+
 #include "Classes/AppSettings.h"
 #include "Classes/AppStart.h"
 #include "Classes/HostControl.h"
@@ -66,6 +68,7 @@ bool WebHost::start(const Options& options, std::string* error) {
     AppSettings::getInstance();
 
     engine::JavaBridge::setUIThread();
+    WebJavaSide::install();
     vocalino_app_init(nullptr, nullptr);
     engine::Application* app = engine::Application::getInstance();
     if (!app) {

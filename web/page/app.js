@@ -210,29 +210,55 @@
   }
   document.getElementById('reopen').addEventListener('click', reopen);
 
+  var app = { name: 'Vocalino', packageName: 'org.vocalino.calculator', version: '' };
+
+  // Frame pixels per CSS pixel: the page's "density".
+  function density() {
+    var rect = canvas.getBoundingClientRect();
+    var scale = Math.min(rect.width / canvas.width, rect.height / canvas.height);
+    return scale > 0 ? 1 / scale : window.devicePixelRatio || 1;
+  }
+
+  // By class path and method name, as the app looks them up.
   var javaSide = {
-    appName: 'Vocalino',
-    appVersion: '',
-    getAppName: function () { return javaSide.appName; },
-    getAppPackageName: function () { return 'kp.vocalino'; },
-    getAppVersionName: function () { return javaSide.appVersion; },
-    // The back key's flow: a toast first, the exit on a second press within
-    // two seconds.
-    exitAndroid: function (message) {
-      var now = performance.now() / 1000;
-      if (now - lastBackToast <= BACK_SECONDS) {
-        exitToRest();
-        return;
-      }
-      lastBackToast = now;
-      showToast(message);
+    'kp/KpCCUtility/KpCCUtility': {
+      getAppName: function () { return app.name; },
+      getAppPackageName: function () { return app.packageName; },
+      getAppVersionName: function () { return app.version; },
+      // The back key's flow: a toast first, the exit on a second press
+      // within two seconds.
+      exitAndroid: function (message) {
+        var now = performance.now() / 1000;
+        if (now - lastBackToast <= BACK_SECONDS) {
+          exitToRest();
+          return;
+        }
+        lastBackToast = now;
+        showToast(message);
+      },
+      openUrl: function (url) {
+        // Only web addresses, in a tab of their own.
+        if (/^https?:\/\//i.test(url)) window.open(url, '_blank', 'noopener');
+      },
+      sendEmail: function (recipients, subject, body) {
+        var to = recipients.map(encodeURIComponent).join(',');
+        window.open('mailto:' + to + '?subject=' + encodeURIComponent(subject) +
+          '&body=' + encodeURIComponent(body), '_blank', 'noopener');
+      },
+      openAndroidAppOrStore: function () {},  // no app store in a browser
+      vibrate: function (duration) {
+        if (navigator.vibrate) navigator.vibrate(Math.max(0, Math.round(duration * 1000)));
+      },
     },
-    openUrl: function (url) {
-      // Only web addresses, in a tab of their own.
-      if (/^https?:\/\//i.test(url)) window.open(url, '_blank', 'noopener');
-    },
-    vibrate: function (seconds) {
-      if (navigator.vibrate) navigator.vibrate(Math.max(0, Math.round(seconds * 1000)));
+    'kp/AdWrapper/AdWrapper': {
+      jniDip2Px: function (dip) { return dip * density(); },
+      jniPx2Dip: function (px) { return px / density(); },
+      // No ad network on the page: the request is answered "none", and the
+      // banner's place stays empty, as on the desktop.
+      jniAdmobRequest: function () {
+        M._Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback(0, 0, 0);
+      },
+      jniAdmobStop: function () {},
     },
   };
   page.javaSide = javaSide;
@@ -277,7 +303,7 @@
     ]).then(function (results) {
       M = results[1];
       page.module = M;
-      javaSide.appVersion = M.ccall('vocalino_web_version', 'string', [], []);
+      app.version = M.ccall('vocalino_web_version', 'string', [], []);
       var language = params.get('lang') || '';
       if (!M.ccall('vocalino_web_start', 'number', ['number', 'number', 'string'],
         [frame.width, frame.height, language])) {
