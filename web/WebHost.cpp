@@ -29,7 +29,15 @@
 
 #include <algorithm>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 // The page hears of every clip the app plays (tests, the figures).
+// ... and of every change of the display (its screen-reader text).
+EM_JS(void, vocalino_page_display_changed, (const char* json), {
+    if (Module['onDisplayChanged']) Module['onDisplayChanged'](UTF8ToString(json));
+});
+
 EM_JS(void, vocalino_page_sound_played, (const char* file, double time), {
     if (Module['onSoundPlayed']) Module['onSoundPlayed'](UTF8ToString(file), time);
 });
@@ -86,6 +94,7 @@ bool WebHost::start(const Options& options, std::string* error) {
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
 
     control_ = std::make_unique<HostControl>();
+    control_->setChangeObserver([this] { vocalino_page_display_changed(displayJson().c_str()); });
     renderer_ = std::make_unique<engine::WebRenderer>();
     director.setRenderer(renderer_.get());
     director.drawScene();
@@ -106,6 +115,30 @@ double WebHost::frame(double dt) {
     }
     if (director.getDrawnFrames() != drawnBefore) return 0;
     return director.getScheduler().secondsUntilNextTimer();
+}
+
+std::string WebHost::displayJson() const {
+    if (!control_) return "{}";
+    const HostControl::Display d = control_->display();
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.StartObject();
+    w.Key("number");
+    w.String(d.number.c_str());
+    w.Key("line");
+    w.String(d.line.c_str());
+    w.Key("memory");
+    w.String(d.memory.c_str());
+    w.Key("clearIsC");
+    w.Bool(d.clearIsC);
+    w.Key("speaking");
+    w.Bool(d.speaking);
+    w.Key("voice");
+    w.Int(d.voice);
+    w.Key("keySounds");
+    w.Bool(d.keySounds);
+    w.EndObject();
+    return buffer.GetString();
 }
 
 void WebHost::touch(int phase, int id, float x, float y) {

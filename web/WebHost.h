@@ -51,8 +51,10 @@ public:
     // The frame follows the canvas; the design resolution chosen at launch stays.
     void resize(int frameWidth, int frameHeight);
 
-    // The app's host surface (tests read the display through it too).
-    HostControl* control() const { return control_.get(); }
+    // The display's texts and the voice settings as one JSON object
+    // (number, line, memory, clearIsC, speaking, voice, keySounds); "{}"
+    // before the start.
+    std::string displayJson() const;
 
 private:
     WebHost();

@@ -40,6 +40,12 @@ VOCALINO_WEB_EXPORT int vocalino_web_key(int down, const char* code, const char*
                : 0;
 }
 
+VOCALINO_WEB_EXPORT const char* vocalino_web_display() {
+    static std::string json;
+    json = vocalino::WebHost::instance().displayJson();
+    return json.c_str();
+}
+
 VOCALINO_WEB_EXPORT const char* vocalino_web_version() { return VOCALINO_VERSION; }
 
 VOCALINO_WEB_EXPORT void vocalino_web_back() { vocalino::WebHost::instance().back(); }

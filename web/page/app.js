@@ -47,8 +47,13 @@
   var expected = 0;
   var M = null;
 
+  // Tests may run the frame loop on virtual time instead (?clock=manual):
+  // page.advance(seconds) runs whole frames of 1/60 s, as the desktop's
+  // headless commands do, and nothing runs by itself.
+  var manualClock = params.get('clock') === 'manual';
+
   function requestFrame() {
-    if (scheduled || !M) return;
+    if (scheduled || !M || manualClock) return;
     scheduled = true;
     if (timer) clearTimeout(timer);
     timer = 0;
@@ -298,7 +303,11 @@
           page.plays.push({ file: file, time: time, at: performance.now() });
         },
         javaSide: javaSide,
-        showDisplay: function (text) { reader.textContent = text; },
+        onDisplayChanged: function (json) {
+          var d = JSON.parse(json);
+          // What a screen reader announces: the number, then the line.
+          reader.textContent = d.number + (d.line.trim() ? ' ' + d.line.trim() : '');
+        },
       }),
     ]).then(function (results) {
       M = results[1];
@@ -345,5 +354,13 @@
     throw error;
   });
   page.requestFrame = function () { requestFrame(); };
+  page.advance = function (seconds) {
+    var frames = Math.max(1, Math.round(seconds * 60));
+    for (var i = 0; i < frames; ++i) M._vocalino_web_frame(1 / 60);
+  };
+  // The display's texts and settings, as the host surface reports them.
+  page.display = function () {
+    return JSON.parse(M.ccall('vocalino_web_display', 'string', [], []));
+  };
   registerWorker();
 })();
