@@ -20,7 +20,7 @@
 EM_JS(char*, vocalino_java_side_call, (const char* classPath, const char* name, const char* args), {
     var side = Module['javaSide'] && Module['javaSide'][UTF8ToString(classPath)];
     var method = side && side[UTF8ToString(name)];
-    if (typeof method !== 'function') return 0;
+    if (typeof method != = 'function') return 0;
     var result;
     try {
         result = method.apply(side, JSON.parse(UTF8ToString(args)));
@@ -28,7 +28,7 @@ EM_JS(char*, vocalino_java_side_call, (const char* classPath, const char* name, 
         console.error('vocalino: ' + UTF8ToString(name) + ' failed on the page: ' + e);
         return 0;
     }
-    var text = JSON.stringify(result === undefined ? null : result);
+    var text = JSON.stringify(result == = undefined ? null : result);
     var length = lengthBytesUTF8(text) + 1;
     var out = _malloc(length);
     stringToUTF8(text, out, length);
@@ -106,9 +106,8 @@ Value resultFrom(const std::string& json, char type) {
         case 'F':
             return doc.IsNumber() ? Value(static_cast<float>(doc.GetDouble())) : Value();
         case 'L':
-            return doc.IsString()
-                       ? Value(std::string(doc.GetString(), doc.GetStringLength()))
-                       : Value();
+            return doc.IsString() ? Value(std::string(doc.GetString(), doc.GetStringLength()))
+                                  : Value();
         default:
             return Value();
     }
@@ -122,8 +121,7 @@ void WebJavaSide::install() {
         const std::string signature = m.signature;
         const char type = signature[signature.find(')') + 1];
         registry->registerFunction(
-            m.classPath, m.name, signature,
-            [m, type](const std::vector<Value>& args) -> Value {
+            m.classPath, m.name, signature, [m, type](const std::vector<Value>& args) -> Value {
                 char* answer =
                     vocalino_java_side_call(m.classPath, m.name, argumentsJson(args).c_str());
                 if (!answer) return Value();

@@ -61,8 +61,8 @@ VOCALINO_WEB_EXPORT void vocalino_web_resize(int frameWidth, int frameHeight) {
 int main() {
     // Diagnostics to the console: warnings as warnings, the rest as log lines.
     engine::Log::setSink([](const std::string& line) {
-        std::FILE* out = line.rfind("Warning", 0) == 0 || line.rfind("Assert", 0) == 0 ? stderr
-                                                                                      : stdout;
+        std::FILE* out =
+            line.rfind("Warning", 0) == 0 || line.rfind("Assert", 0) == 0 ? stderr : stdout;
         std::fprintf(out, "%s\n", line.c_str());
     });
     return 0;

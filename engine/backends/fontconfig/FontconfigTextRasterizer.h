@@ -33,7 +33,6 @@ public:
     FontconfigTextRasterizer(const FontconfigTextRasterizer&) = delete;
     FontconfigTextRasterizer& operator=(const FontconfigTextRasterizer&) = delete;
 
-
     // The font the text will be drawn with; false when no font is installed.
     bool chooseFont(const std::string& fontName, const std::string& text, FontChoice* out,
                     std::string* error);

@@ -28,8 +28,9 @@ bool WebStorageSettingsBackend::read(std::string* text, bool* present) {
     }
     if (state < 0) {
         if (!unavailableWarned_) {
-            Log::print("Warning: the browser keeps no storage for this page; settings are kept "
-                       "until it is closed");
+            Log::print(
+                "Warning: the browser keeps no storage for this page; settings are kept "
+                "until it is closed");
             unavailableWarned_ = true;
         }
         return false;
@@ -46,13 +47,15 @@ SettingsBackend::Values WebStorageSettingsBackend::load() {
     values.clear();
     const std::string aside = key_ + ".corrupt";
     if (vocalino_storage_set(aside.c_str(), text.c_str())) {
-        Log::print("Warning: stored settings %s could not be read; moved them to %s and started "
-                   "with defaults",
-                   key_.c_str(), aside.c_str());
+        Log::print(
+            "Warning: stored settings %s could not be read; moved them to %s and started "
+            "with defaults",
+            key_.c_str(), aside.c_str());
     } else {
-        Log::print("Warning: stored settings %s could not be read, nor moved aside; started with "
-                   "defaults",
-                   key_.c_str());
+        Log::print(
+            "Warning: stored settings %s could not be read, nor moved aside; started with "
+            "defaults",
+            key_.c_str());
     }
     // The unreadable text is kept aside; the key itself starts afresh.
     vocalino_storage_set(key_.c_str(), "{}");

@@ -43,10 +43,9 @@ bool WebTextRasterizer::rasterize(const TextRequest& request, Image* out, std::s
                           : request.alignment == TextHAlignment::Right ? 2
                                                                        : 0;
     int width = 0, height = 0;
-    unsigned char* rgba =
-        vocalino_text_draw(request.text.c_str(), cssFamilies(request.fontName).c_str(),
-                           name.bold ? 1 : 0, name.italic ? 1 : 0, pixels, alignment, &width,
-                           &height);
+    unsigned char* rgba = vocalino_text_draw(
+        request.text.c_str(), cssFamilies(request.fontName).c_str(), name.bold ? 1 : 0,
+        name.italic ? 1 : 0, pixels, alignment, &width, &height);
     if (request.text.empty() || width <= 0 || height <= 0) {
         std::free(rgba);
         // No glyphs, but a line's height, as an empty label still has.
