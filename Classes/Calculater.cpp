@@ -84,7 +84,7 @@ void Calculater::init() {
     displayAcStatus = 0;
     inputtingNumber.clear();
     display0 = "0";
-    midOperExpression.clear();
+    clearExpression();
     lastOperation.clear();
 }
 
@@ -401,28 +401,43 @@ std::string Calculater::currentOperand() const {
 }
 
 void Calculater::logExpression() const {
-    std::string tokens;
-    for (const std::string& token : midOperExpression) {
-        tokens += " " + token;
-    }
-    engine::Log::print("expression:[%s]", tokens.c_str());
+    engine::Log::print("expression:[%s]", expressionText.c_str());
+}
+
+void Calculater::pushToken(const std::string& token) {
+    midOperExpression.push_back(token);
+    expressionText += ' ';
+    expressionText += token;
+}
+
+void Calculater::popToken() {
+    expressionText.resize(expressionText.size() - midOperExpression.back().size() - 1);
+    midOperExpression.pop_back();
+}
+
+void Calculater::clearExpression() {
+    midOperExpression.clear();
+    expressionText.clear();
+    runningResult.clear();
 }
 
 bool Calculater::enterArithmeticKey(CalculaterTag tag) {
     const std::string op = operTagToString(tag);
     if (inputtingNumber.empty() && !midOperExpression.empty()) {
         // An operator right after another one replaces it.
-        midOperExpression.pop_back();
+        popToken();
+        runningResult.undoLast();
     } else {
-        midOperExpression.push_back(currentOperand());
+        pushToken(currentOperand());
     }
-    midOperExpression.push_back(op);
+    // The settled tail's value, kept as the keys arrive: the same steps as
+    // evaluating that tail of midOperExpression again, at constant cost.
+    const CalculaterRunningResult::Outcome outcome =
+        runningResult.append(midOperExpression.back(), op);
+    pushToken(op);
     inputtingNumber.clear();
     lastOperation.clear();
-
-    std::list<std::string> settled;
-    getPartMidOperExpressionInHighestPriority(midOperExpression, settled);
-    showResultOf(settled);
+    showResultOf(outcome);
 
     logExpression();
     postDisplayChanged();
@@ -433,20 +448,29 @@ bool Calculater::enterArithmeticKey(CalculaterTag tag) {
 bool Calculater::enterEqualKey() {
     const std::string op = "=";
     if (lastOperation.empty()) {
-        midOperExpression.push_back(currentOperand());
+        const std::string operand = currentOperand();
+        // The whole expression: its running evaluation finished with the
+        // last number.
+        const CalculaterRunningResult::Outcome outcome = runningResult.finish(operand);
+        pushToken(operand);
         if (midOperExpression.size() > 1) {
             // The last operator and the last number.
             lastOperation.assign(std::prev(midOperExpression.end(), 2), midOperExpression.end());
         }
+        logExpression();
+        inputtingNumber.clear();
+        showResultOf(outcome);
     } else {
         // A repeated "=": the last operation again, on the number shown.
-        midOperExpression = {currentOperand(), lastOperation.front(), lastOperation.back()};
+        clearExpression();
+        pushToken(currentOperand());
+        pushToken(lastOperation.front());
+        pushToken(lastOperation.back());
+        logExpression();
+        inputtingNumber.clear();
+        showResultOf(midOperExpression);
     }
-    logExpression();
-    inputtingNumber.clear();
-
-    showResultOf(midOperExpression);
-    midOperExpression.clear();
+    clearExpression();
 
     postDisplayChanged();
     KpCCSoundNumber::shared()->soundOneOperator(op, soundLanguage);
@@ -461,6 +485,15 @@ void Calculater::showResultOf(const std::list<std::string>& expression) {
         calcStatus = kCalcOverflow;
     }
     display0 = KpUtility::doubleToString(result, 0);
+}
+
+void Calculater::showResultOf(const CalculaterRunningResult::Outcome& outcome) {
+    if (!outcome.ok) {
+        calcStatus = kCalcError;
+    } else if (isOverflowNumber(outcome.value)) {
+        calcStatus = kCalcOverflow;
+    }
+    display0 = KpUtility::doubleToString(outcome.value, 0);
 }
 
 std::string Calculater::operTagToString(CalculaterTag tag) const {
@@ -649,7 +682,7 @@ bool Calculater::enterFunctionKey(CalculaterTag tag) {
                 calcStatus = kCalcNormal;
                 inputtingNumber.clear();
                 display0 = "0";
-                midOperExpression.clear();
+                clearExpression();
                 lastOperation.clear();
             } else {
                 // C clears the typed entry only; the pending expression stays.

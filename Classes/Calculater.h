@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes/CalculaterRunningResult.h"
 #include "Classes/CalculaterTag.h"
 #include "KpCCHelper/KpCCSoundNumber.h"
 
@@ -102,6 +103,12 @@ private:
     // Evaluates an infix list into display0; a failure or an out-of-range
     // result sets the error or overflow state.
     void showResultOf(const std::list<std::string>& expression);
+    void showResultOf(const CalculaterRunningResult::Outcome& outcome);
+    // The pending expression changes only through these, which keep its
+    // log text and its running evaluation in step with it.
+    void pushToken(const std::string& token);
+    void popToken();
+    void clearExpression();
 
     static Calculater* instance_;
 
@@ -117,4 +124,7 @@ private:
     std::string display0;
     std::list<std::string> midOperExpression;
     std::list<std::string> lastOperation;
+    // " " + token for every token of midOperExpression, for its log line.
+    std::string expressionText;
+    CalculaterRunningResult runningResult;
 };
