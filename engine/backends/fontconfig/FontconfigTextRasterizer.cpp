@@ -205,22 +205,16 @@ bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std
     return true;
 }
 
-bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
-                                         std::string* error) {
+TTF_Font* FontconfigTextRasterizer::fontFor(const TextRequest& request, std::string* error) {
     if (!(request.sizeInPixels > 0.0f) || request.sizeInPixels > 2048.0f) {
         if (error) *error = "font size out of range";
-        return false;
+        return nullptr;
     }
     FontChoice choice;
-    if (!chooseFont(request.fontName, request.text, &choice, error)) return false;
+    if (!chooseFont(request.fontName, request.text, &choice, error)) return nullptr;
     const int pixels = std::max(1, static_cast<int>(std::lround(request.sizeInPixels)));
     TTF_Font* font = libraries().open(choice, pixels, error);
-    if (!font) return false;
-    if (request.text.empty()) {
-        // No glyphs, but a line's height, as an empty label still has.
-        *out = Image();
-        return true;
-    }
+    if (!font) return nullptr;
     // A style the chosen face lacks is drawn by SDL2_ttf.
     const FontName wanted = FontName::parse(request.fontName);
     int style = TTF_STYLE_NORMAL;
@@ -231,13 +225,78 @@ bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
                             request.alignment == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
                             : request.alignment == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                          : TTF_WRAPPED_ALIGN_LEFT);
+    return font;
+}
+
+bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
+                                         std::string* error) {
+    TTF_Font* font = fontFor(request, error);
+    if (!font) return false;
+    if (request.text.empty()) {
+        // No glyphs, but a line's height, as an empty label still has.
+        *out = Image();
+        return true;
+    }
     SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(),
                                                            SDL_Color{255, 255, 255, 255}, 0);
     if (!rendered) {
         if (error) *error = std::string("cannot draw text: ") + TTF_GetError();
         return false;
     }
-    return imageFromSurface(rendered, "text", out, error);
+    // Copied channel by channel into the renderer's RGBA, without a
+    // converted surface in between: the copy is the whole cost of a new text.
+    const bool ok = rendered->format->BytesPerPixel == 4 &&
+                    (!SDL_MUSTLOCK(rendered) || SDL_LockSurface(rendered) == 0);
+    if (!ok) return imageFromSurface(rendered, "text", out, error);
+    const SDL_PixelFormat& f = *rendered->format;
+    // What SDL2_ttf draws (ARGB8888) into RGBA32 on this machine's byte
+    // order is a swap of red and blue in each word, which compilers vectorise.
+    const bool swapRedBlue =
+        f.format == SDL_PIXELFORMAT_ARGB8888 && SDL_PIXELFORMAT_RGBA32 == SDL_PIXELFORMAT_ABGR8888;
+    Image image(rendered->w, rendered->h);
+    for (int y = 0; y < rendered->h; ++y) {
+        const auto* src = static_cast<const unsigned char*>(rendered->pixels) +
+                          static_cast<std::size_t>(y) * rendered->pitch;
+        uint8_t* dst = image.pixel(0, y);
+        for (int x = 0; x < rendered->w; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p, src + 4 * x, 4);
+            Uint32 q = 0;
+            if (swapRedBlue) {
+                q = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            } else {
+                const Uint32 r = (p & f.Rmask) >> f.Rshift, g = (p & f.Gmask) >> f.Gshift;
+                const Uint32 b = (p & f.Bmask) >> f.Bshift, a = (p & f.Amask) >> f.Ashift;
+                const uint8_t rgba[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                         static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
+                std::memcpy(&q, rgba, 4);
+            }
+            std::memcpy(dst + 4 * x, &q, 4);
+        }
+    }
+    if (SDL_MUSTLOCK(rendered)) SDL_UnlockSurface(rendered);
+    SDL_FreeSurface(rendered);
+    *out = std::move(image);
+    return true;
+}
+
+bool FontconfigTextRasterizer::measure(const TextRequest& request, int* width, int* height,
+                                       Image* drawn, std::string* error) {
+    if (request.text.find('\n') != std::string::npos) {
+        return TextRasterizer::measure(request, width, height, drawn, error);
+    }
+    TTF_Font* font = fontFor(request, error);
+    if (!font) return false;
+    if (request.text.empty()) {
+        *width = 0;
+        *height = 0;
+        return true;
+    }
+    if (TTF_SizeUTF8(font, request.text.c_str(), width, height) != 0) {
+        if (error) *error = std::string("cannot measure text: ") + TTF_GetError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -8,6 +8,9 @@
 
 #include "engine/render/TextRasterizer.h"
 
+// SDL2_ttf's font, named as its header names it.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(modernize-use-using,bugprone-reserved-identifier)
+
 namespace engine {
 
 struct FontName;
@@ -38,6 +41,10 @@ public:
                     std::string* error);
 
     bool rasterize(const TextRequest& request, Image* out, std::string* error) override;
+    // One line is measured by SDL2_ttf without drawing it; text of several
+    // lines is drawn to be measured.
+    bool measure(const TextRequest& request, int* width, int* height, Image* drawn,
+                 std::string* error) override;
 
 private:
     struct Candidates;
@@ -45,6 +52,8 @@ private:
     struct Libraries;
     Libraries& libraries();
     const Candidates* candidatesFor(const FontName& name, bool chinese, std::string* error);
+    // The open font for the request, styled as it asks; null with a reason.
+    TTF_Font* fontFor(const TextRequest& request, std::string* error);
 
     std::unique_ptr<Libraries> libraries_;
     // Declared after the libraries, so it goes first.
