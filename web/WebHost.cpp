@@ -33,6 +33,8 @@
 #include <rapidjson/writer.h>
 
 // The page hears of every clip the app plays (tests, the figures).
+// (The bodies are JavaScript, not formatted as C++.)
+// clang-format off
 // ... and of every change of the display (its screen-reader text).
 EM_JS(void, vocalino_page_display_changed, (const char* json), {
     if (Module['onDisplayChanged']) Module['onDisplayChanged'](UTF8ToString(json));
@@ -41,6 +43,7 @@ EM_JS(void, vocalino_page_display_changed, (const char* json), {
 EM_JS(void, vocalino_page_sound_played, (const char* file, double time), {
     if (Module['onSoundPlayed']) Module['onSoundPlayed'](UTF8ToString(file), time);
 });
+// clang-format on
 
 namespace vocalino {
 

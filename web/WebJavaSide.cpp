@@ -17,10 +17,12 @@
 // Calls Module.javaSide[classPath][name](...args) and answers the result as
 // malloc'd JSON ("null" for none), or null when the page has no such method
 // or it threw (the page logs why).
+// (The body is JavaScript, not formatted as C++.)
+// clang-format off
 EM_JS(char*, vocalino_java_side_call, (const char* classPath, const char* name, const char* args), {
     var side = Module['javaSide'] && Module['javaSide'][UTF8ToString(classPath)];
     var method = side && side[UTF8ToString(name)];
-    if (typeof method != = 'function') return 0;
+    if (typeof method !== 'function') return 0;
     var result;
     try {
         result = method.apply(side, JSON.parse(UTF8ToString(args)));
@@ -28,12 +30,13 @@ EM_JS(char*, vocalino_java_side_call, (const char* classPath, const char* name, 
         console.error('vocalino: ' + UTF8ToString(name) + ' failed on the page: ' + e);
         return 0;
     }
-    var text = JSON.stringify(result == = undefined ? null : result);
+    var text = JSON.stringify(result === undefined ? null : result);
     var length = lengthBytesUTF8(text) + 1;
     var out = _malloc(length);
     stringToUTF8(text, out, length);
     return out;
 });
+// clang-format on
 
 namespace vocalino {
 namespace {
