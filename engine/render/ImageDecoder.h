@@ -15,6 +15,8 @@ public:
     // False with a reason in *error when the bytes are no picture it reads.
     virtual bool decode(const unsigned char* data, std::size_t size, Image* out,
                         std::string* error) = 0;
+    // A file larger than this is refused before it is read.
+    virtual std::size_t maxFileSize() const { return static_cast<std::size_t>(-1); }
 };
 
 }  // namespace engine

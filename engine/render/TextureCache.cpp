@@ -76,10 +76,13 @@ RefPtr<Texture2D> TextureCache::addImageQuietly(const std::string& fileOrFullPat
     std::string why;
     std::string bytes;
     Image image;
-    if (!files.getContents(full, &bytes) || bytes.empty()) {
-        why = "empty or unreadable file";
-    } else if (!decoder_->decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                 &image, &why)) {
+    // Read quietly and only when of a size a picture may have: the one
+    // warning that follows names the file and the reason.
+    const bool read = FileUtils::readRegularFile(full, &bytes, decoder_->maxFileSize(), &why);
+    if (read && bytes.empty()) {
+        why = "empty file";
+    } else if (read && !decoder_->decode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         bytes.size(), &image, &why)) {
         if (why.empty()) why = "not a picture";
     }
     RefPtr<Texture2D> texture;

@@ -1,23 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/render/ImageDecoder.h"
 
 namespace engine {
 
-// Reads pictures with SDL2_image (PNG, JPEG and the other formats it was
-// built with) into RGBA pixels. Needs no SDL initialisation.
+// Reads PNG and JPEG pictures with SDL2_image into RGBA pixels. Needs no SDL
+// initialisation. The size is read from the picture's header first, and a
+// picture beyond the limits below is refused before a pixel is decoded: a
+// small file can declare a picture of gigabytes.
 class SdlImageDecoder : public ImageDecoder {
 public:
     // Pictures wider or higher than this are refused: no screen needs them
     // and their pixels would not fit a texture.
     static constexpr int kMaxSide = 16384;
+    // Nor more pixels than this in all (64 MiB of RGBA, a 4096x4096
+    // picture): every decoded picture is held in memory.
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
+    // A picture file larger than this is no picture within the limits.
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    std::size_t maxFileSize() const override { return kMaxFileBytes; }
 
-    // Writes pixels as a PNG file; false with SDL2_image's reason.
+    // Writes pixels as a PNG file, whole or not at all; false with the reason.
     static bool writePng(const Image& image, const std::string& path, std::string* error);
 };
 
