@@ -141,6 +141,37 @@ TEST(HostileResources, AnOversizedPictureIsRefusedInOneLineAndTheScreenIsDrawn) 
     }
 }
 
+// A clip whose header claims a rate of 1 Hz would be converted into hours
+// of samples: it is refused in one line and the rest of the voice works.
+TEST(HostileResources, AClipAtOneHertzIsRefusedInOneLine) {
+    TempDir dir;
+    const std::string resources = copyResources(dir);
+    std::string wav = "RIFF";
+    const auto le32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto le16 = [&wav](uint16_t v) {
+        wav.push_back(static_cast<char>(v));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    const uint32_t samples = 10000;
+    le32(36 + 2 * samples);
+    wav += "WAVEfmt ";
+    le32(16), le16(1), le16(1), le32(1), le32(2), le16(2), le16(16);
+    wav += "data";
+    le32(2 * samples);
+    wav += std::string(2 * samples, '\0');
+    std::ofstream(resources + "/class/home/sound/sound_number/en/en_number_1.wav",
+                  std::ios::binary | std::ios::trunc)
+        << wav;
+    Outcome r = vocalino({"keys", "--resources", resources, "--voice", "en", "--json", "1", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("en_number_1.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 Hz"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("en_number_2.wav"), std::string::npos) << r.out;
+}
+
 // A small file system of its own, unmounted when the test ends; only root
 // may mount one.
 class SmallFileSystem {
