@@ -121,7 +121,7 @@ TEST(SdlImageDecoderTest, APictureBeyondTheLimitsIsRefusedFromItsHeader) {
         {"past the pixel budget", testsupport::pngClaiming(8192, 8192, 6), "8192x8192"},
         {"budget plus a row", testsupport::pngClaiming(4096, 4097, 0), "4096x4097"},
         {"JPEG 60000x60000", withJpegSize(jpeg, 60000, 60000), "60000x60000"},
-        {"no width", testsupport::pngClaiming(0, 16, 6), "PNG header"},
+        {"no width", testsupport::pngClaiming(0, 16, 6), "IHDR"},
         {"a BMP", std::string("BM") + std::string(60, '\0'), "not a PNG or JPEG"},
         {"text", "my shopping list", "not a PNG or JPEG"},
     };

@@ -41,10 +41,11 @@ bool encodeRows(png_structp png, png_infop info, const Image& image, png_bytepp 
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // The fastest deflate; filtering by the left neighbour keeps the flat
-    // colours of a screen small at no cost worth measuring.
+    // The fastest deflate, unfiltered: a screen's flat colours repeat
+    // whole runs of bytes, which deflate finds without filtering (smaller
+    // and quicker than any filter, measured on our screens).
     png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     return true;

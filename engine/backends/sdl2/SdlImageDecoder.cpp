@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/backends/sdl2/PictureHeader.h"
+#include "engine/backends/libpng/PngHeaderReader.h"
+#include "engine/backends/sdl2/JpegHeaderReader.h"
 #include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
@@ -17,44 +18,77 @@ std::string sizeText(long long width, long long height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
+enum class Format { Png, Jpeg };
+
+// The format and size from the header alone, within the limits; false with
+// the reason otherwise.
+bool readHeader(const unsigned char* data, std::size_t size, Format* format, int* width,
+                int* height, std::string* error) {
+    if (!data || size == 0 || size > SdlImageDecoder::kMaxFileBytes) {
+        *error =
+            size > SdlImageDecoder::kMaxFileBytes ? "picture file too large" : "no picture data";
+        return false;
+    }
+    *format = Format::Png;
+    auto result =
+        PngHeaderReader::read(data, size, SdlImageDecoder::kMaxSide, width, height, error);
+    if (result == ImageDecoder::SizeResult::Unknown) {
+        *format = Format::Jpeg;
+        result = JpegHeaderReader::read(data, size, width, height, error);
+    }
+    if (result == ImageDecoder::SizeResult::Unknown) {
+        *error = "not a picture: not a PNG or JPEG picture";
+        return false;
+    }
+    if (result == ImageDecoder::SizeResult::NotAPicture) return false;
+    if (*width <= 0 || *height <= 0 || *width > SdlImageDecoder::kMaxSide ||
+        *height > SdlImageDecoder::kMaxSide ||
+        static_cast<long long>(*width) * *height > SdlImageDecoder::kMaxPixels) {
+        *error = "picture of " + sizeText(*width, *height) +
+                 " pixels is larger than a picture may be (" +
+                 std::to_string(SdlImageDecoder::kMaxSide) + " on a side, " +
+                 std::to_string(SdlImageDecoder::kMaxPixels / 1000000) + " million pixels)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
                              std::string* error) {
     std::string ignored;
     std::string& why = error ? *error : ignored;
-    if (!data || size == 0 || size > kMaxFileBytes) {
-        why = size > kMaxFileBytes ? "picture file too large" : "no picture data";
-        return false;
-    }
-    PictureHeader header;
-    if (!PictureHeader::read(data, size, &header, &why)) return false;
-    if (header.width <= 0 || header.height <= 0 || header.width > kMaxSide ||
-        header.height > kMaxSide || header.width * header.height > kMaxPixels) {
-        why = "picture of " + sizeText(header.width, header.height) +
-              " pixels is larger than a picture may be (" + std::to_string(kMaxSide) +
-              " on a side, " + std::to_string(kMaxPixels / 1000000) + " million pixels)";
-        return false;
-    }
+    Format format;
+    int width = 0, height = 0;
+    if (!readHeader(data, size, &format, &width, &height, &why)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     // Decoded as the format the header was read as, never another.
     SDL_Surface* loaded = nullptr;
     if (rw) {
-        loaded =
-            header.format == PictureHeader::Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        loaded = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
         SDL_RWclose(rw);
     }
     if (!loaded) {
         why = std::string("not a picture: ") + IMG_GetError();
         return false;
     }
-    if (loaded->w != header.width || loaded->h != header.height) {
+    if (loaded->w != width || loaded->h != height) {
         why = "picture of " + sizeText(loaded->w, loaded->h) + " pixels, its header says " +
-              sizeText(header.width, header.height);
+              sizeText(width, height);
         SDL_FreeSurface(loaded);
         return false;
     }
     return imageFromSurface(loaded, "picture", out, error);
+}
+
+ImageDecoder::SizeResult SdlImageDecoder::readSize(const unsigned char* data, std::size_t size,
+                                                   int* width, int* height, std::string* error) {
+    std::string ignored;
+    Format format;
+    return readHeader(data, size, &format, width, height, error ? error : &ignored)
+               ? SizeResult::Known
+               : SizeResult::NotAPicture;
 }
 
 bool SdlImageDecoder::writePng(const Image& image, const std::string& path, std::string* error) {

@@ -10,7 +10,7 @@ namespace engine {
 // Reads PNG and JPEG pictures with SDL2_image into RGBA pixels. Needs no SDL
 // initialisation. The size is read from the picture's header first, and a
 // picture beyond the limits below is refused before a pixel is decoded: a
-// small file can declare a picture of gigabytes.
+// file of a few kilobytes can declare a picture of gigabytes.
 class SdlImageDecoder : public ImageDecoder {
 public:
     // Pictures wider or higher than this are refused: no screen needs them
@@ -24,6 +24,9 @@ public:
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    // From the header, for PNG and JPEG; anything else is no picture here.
+    SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
+                        std::string* error) override;
     std::size_t maxFileSize() const override { return kMaxFileBytes; }
 
     // Writes pixels as a PNG file, whole or not at all; false with the reason.
