@@ -141,8 +141,8 @@ bool SdlWavDecoder::decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned cha
     length -= frameBytes ? length % frameBytes : 0;  // whole frames only
     // SDL's own reading of the header decides, before the converter is
     // asked for a buffer of the converted length.
-    const std::string problem =
-        limitProblem(source.freq, frameBytes ? static_cast<double>(length / frameBytes) : 0.0);
+    const Uint32 frames = frameBytes ? length / frameBytes : 0;
+    const std::string problem = limitProblem(source.freq, static_cast<double>(frames));
     if (!problem.empty()) {
         sdl.FreeWAV(wav);
         return fail(error, problem);
