@@ -10,16 +10,29 @@ export const root = resolve(here, '..', '..');
 export const site = process.env.VOCALINO_SITE || join(root, 'build-web', 'site');
 export const chromiumPath = process.env.VOCALINO_CHROMIUM || '/usr/bin/chromium';
 
-// The server on a free port; resolves to { url, stop }.
-export function startServer() {
+// The server on a free port; resolves to { url, stop, sent } where sent()
+// is the bytes of response bodies it has sent so far.
+export function startServer(folder = site) {
   return new Promise((resolveStart, reject) => {
-    const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), folder, '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, VOCALINO_SERVE_LOG: '1' } });
     let text = '';
+    let started = false;
+    let sent = 0;
     child.stdout.on('data', (chunk) => {
       text += chunk;
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolveStart({ url: m[0], stop: () => child.kill() });
+      let end;
+      while ((end = text.indexOf('\n')) >= 0) {
+        const line = text.slice(0, end);
+        text = text.slice(end + 1);
+        const bytes = /^sent (\d+) /.exec(line);
+        if (bytes) sent += Number(bytes[1]);
+        const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(line);
+        if (m && !started) {
+          started = true;
+          resolveStart({ url: m[0], stop: () => child.kill(), sent: () => sent });
+        }
+      }
     });
     child.on('exit', (code) => reject(new Error(`server exited with ${code}`)));
   });

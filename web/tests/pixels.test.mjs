@@ -18,8 +18,10 @@ const CASES = [
     keys: [...'99999999', '*', ...'99999999', 'Enter'] },
   { name: 'error', tokens: ['5/0='], keys: ['5', '/', '0', 'Enter'] },
   { name: 'settings', tokens: ['tap:296,452'], keys: ['F2'] },
-  // The credits roll on the frame clock: both at 3 s of it.
+  // The credits roll on the frame clock: both at the same time of it.
   { name: 'about', tokens: ['tap:26,452', 'wait:3'], keys: ['F1'], wait: 3 },
+  // Chinese headings in the CJK web font, as the window draws them.
+  { name: 'about-zh', tokens: ['tap:26,452', 'wait:8'], keys: ['F1'], wait: 8, language: 'zh_CN.UTF-8' },
 ];
 
 let server;
@@ -34,12 +36,15 @@ after(async () => {
 });
 
 test('the canvas matches the window\'s screenshot of the same keys and panels', async () => {
-  const references = CASES.map((c) => desktopScreenshot(c.name, c.tokens).png);
-  const { context, page } = await freshPage(browser,
-    `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0&clock=manual`);
+  const language = (c) => c.language || 'en_US.UTF-8';
+  const references = CASES.map((c) => desktopScreenshot(c.name, c.tokens, { language: language(c) }).png);
+  const address = (c) => `${server.url}?frame=640x960&lang=${language(c)}&sw=0&clock=manual`;
+  const { context, page } = await freshPage(browser, address(CASES[0]));
   try {
     for (const c of CASES) {
-      await page.reload();
+      // A fresh start each time: the voice follows the language when unset.
+      await page.evaluate(() => localStorage.clear());
+      await page.goto(address(c));
       await page.waitForFunction(() => window.vocalino && window.vocalino.framesDrawn > 0);
       for (const key of c.keys) await typeKey(page, key);
       if (c.wait) await page.evaluate((s) => window.vocalino.advance(s), c.wait - 1 / 60);

@@ -24,14 +24,12 @@ enum class Format { Png, Jpeg };
 // the reason otherwise.
 bool readHeader(const unsigned char* data, std::size_t size, Format* format, int* width,
                 int* height, std::string* error) {
-    if (!data || size == 0 || size > SdlImageDecoder::kMaxFileBytes) {
-        *error =
-            size > SdlImageDecoder::kMaxFileBytes ? "picture file too large" : "no picture data";
+    if (!data || size == 0 || size > PictureLimits::kMaxFileBytes) {
+        *error = size > PictureLimits::kMaxFileBytes ? "picture file too large" : "no picture data";
         return false;
     }
     *format = Format::Png;
-    auto result =
-        PngHeaderReader::read(data, size, SdlImageDecoder::kMaxSide, width, height, error);
+    auto result = PngHeaderReader::read(data, size, PictureLimits::kMaxSide, width, height, error);
     if (result == ImageDecoder::SizeResult::Unknown) {
         *format = Format::Jpeg;
         result = JpegHeaderReader::read(data, size, width, height, error);
@@ -41,16 +39,8 @@ bool readHeader(const unsigned char* data, std::size_t size, Format* format, int
         return false;
     }
     if (result == ImageDecoder::SizeResult::NotAPicture) return false;
-    if (*width <= 0 || *height <= 0 || *width > SdlImageDecoder::kMaxSide ||
-        *height > SdlImageDecoder::kMaxSide ||
-        static_cast<long long>(*width) * *height > SdlImageDecoder::kMaxPixels) {
-        *error = "picture of " + sizeText(*width, *height) +
-                 " pixels is larger than a picture may be (" +
-                 std::to_string(SdlImageDecoder::kMaxSide) + " on a side, " +
-                 std::to_string(SdlImageDecoder::kMaxPixels / 1000000) + " million pixels)";
-        return false;
-    }
-    return true;
+    *error = PictureLimits::problem(*width, *height);
+    return error->empty();
 }
 
 }  // namespace
