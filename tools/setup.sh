@@ -20,7 +20,13 @@ packages=(
   locales
   xvfb xauth xdotool xclip imagemagick appstream desktop-file-utils
   sox pocketsphinx pocketsphinx-en-us aubio-tools
+  # The web edition (tools/web.sh): the compiler, the browser its tests
+  # drive, the font subsetter and what fetches and unpacks Debian's sources.
+  emscripten chromium python3-fonttools python3-brotli dpkg-dev fontconfig
 )
+# Node and npm for the browser tests, unless a node is there already.
+if ! command -v node >/dev/null; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

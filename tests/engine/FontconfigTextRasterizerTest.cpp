@@ -1,5 +1,6 @@
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
 
+#include "engine/render/FontName.h"
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(FontconfigTextRasterizerTest, FontNamesSplitIntoFamilyAndStyle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto n = FontconfigTextRasterizer::parseFontName(c.name);
+        const auto n = engine::FontName::parse(c.name);
         EXPECT_EQ(n.family, c.family);
         EXPECT_EQ(n.bold, c.bold);
         EXPECT_EQ(n.italic, c.italic);

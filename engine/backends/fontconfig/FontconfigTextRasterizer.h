@@ -13,6 +13,8 @@ typedef struct _TTF_Font TTF_Font;  // NOLINT(modernize-use-using,bugprone-reser
 
 namespace engine {
 
+struct FontName;
+
 // Labels' text through fontconfig and SDL2_ttf. A font name as the screens
 // give it ("Verdana-Bold", "TrebuchetMS", "Georgia-BoldItalic") is parsed
 // into a family and a style and matched to the best installed font that
@@ -21,11 +23,6 @@ namespace engine {
 // that stand in for them well.
 class FontconfigTextRasterizer : public TextRasterizer {
 public:
-    struct FontName {
-        std::string family;  // "Trebuchet MS"
-        bool bold = false;
-        bool italic = false;
-    };
     struct FontChoice {
         std::string file;
         int index = 0;  // the face within a collection file
@@ -38,10 +35,6 @@ public:
     ~FontconfigTextRasterizer() override;
     FontconfigTextRasterizer(const FontconfigTextRasterizer&) = delete;
     FontconfigTextRasterizer& operator=(const FontconfigTextRasterizer&) = delete;
-
-    static FontName parseFontName(const std::string& fontName);
-    // Open families asked for along with one a Debian machine lacks.
-    static std::vector<std::string> standInsFor(const std::string& family);
 
     // The font the text will be drawn with; false when no font is installed.
     bool chooseFont(const std::string& fontName, const std::string& text, FontChoice* out,
