@@ -45,7 +45,8 @@ def run_once(cmd, env=None, stdout=subprocess.DEVNULL):
 
 
 def cpu_median(cmd, runs, env=None):
-    run_once(cmd, env)  # warm the page cache
+    if runs > 3:
+        run_once(cmd, env)  # warm the page cache
     samples = [run_once(cmd, env) for _ in range(runs)]
     return (statistics.median(s[0] for s in samples), max(s[2] for s in samples))
 
@@ -173,6 +174,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("build", nargs="?", default=os.path.join(ROOT, "build"))
     ap.add_argument("--runs", type=int, default=20)
+    ap.add_argument("--long-runs", type=int, default=0,
+                    help="runs of the long keys figures (default: runs / 7, at least 3)")
     ap.add_argument("--skip-window", action="store_true")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
@@ -241,7 +244,7 @@ def main():
             except (subprocess.CalledProcessError, IndexError, KeyError, ValueError):
                 pass
 
-        long_runs = max(3, runs // 7)
+        long_runs = args.long_runs or max(3, runs // 7)
         tokens = random_key_tokens(1000000)
         v, rss = cpu_median([exe, "keys", "--voice", "en", "--"] + tokens, long_runs, env)
         t.add("`keys` with 1,000,000 random keys: time", v, "s", target="≤ 3 s", limit=3)
