@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -115,10 +116,19 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     std::string root = options.resources;
     if (!root.empty()) {
-        if (!isDirectory(root)) {
+        struct stat st;
+        if (::stat(root.c_str(), &st) != 0) {
             *error = "resource folder \"" + MessageText::printable(root) + "\" does not exist";
             return false;
         }
+        if (!S_ISDIR(st.st_mode)) {
+            *error = "\"" + MessageText::printable(root) + "\" is not a folder";
+            return false;
+        }
+        // Found files are named by their full path; a relative root would be
+        // looked up again under itself.
+        root = std::filesystem::absolute(root).lexically_normal().string();
+        if (root.size() > 1 && root.back() == '/') root.pop_back();
     } else {
         // Searched once, so a bad VOCALINO_RESOURCES is reported once.
         root = engine::FileUtils::findDefaultResourceRoot();

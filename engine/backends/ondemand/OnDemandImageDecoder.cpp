@@ -1,5 +1,6 @@
 #include "engine/backends/ondemand/OnDemandImageDecoder.h"
 
+#include "engine/backends/libpng/PictureLimits.h"
 #include "engine/backends/libpng/PngHeaderReader.h"
 #include "engine/backends/ondemand/DrawingModule.h"
 
@@ -21,7 +22,16 @@ bool OnDemandImageDecoder::decode(const unsigned char* data, std::size_t size, I
 ImageDecoder::SizeResult OnDemandImageDecoder::readSize(const unsigned char* data, std::size_t size,
                                                         int* width, int* height,
                                                         std::string* error) {
-    return PngHeaderReader::read(data, size, kMaxSide, width, height, error);
+    const SizeResult result = PngHeaderReader::read(data, size, kMaxSide, width, height, error);
+    if (result != SizeResult::Known) return result;
+    // The module's decoder would refuse it when first drawn: refused now,
+    // in the one line a missing picture gets.
+    const std::string problem = PictureLimits::problem(*width, *height);
+    if (problem.empty()) return result;
+    if (error) *error = problem;
+    return SizeResult::NotAPicture;
 }
+
+std::size_t OnDemandImageDecoder::maxFileSize() const { return PictureLimits::kMaxFileBytes; }
 
 }  // namespace engine

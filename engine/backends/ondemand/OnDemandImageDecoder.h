@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/libpng/PictureLimits.h"
 #include "engine/render/ImageDecoder.h"
 
 namespace engine {
@@ -13,12 +14,13 @@ namespace engine {
 class OnDemandImageDecoder : public ImageDecoder {
 public:
     // As large as the module's decoder reads.
-    static constexpr int kMaxSide = 16384;
+    static constexpr int kMaxSide = PictureLimits::kMaxSide;
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
     SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
                         std::string* error) override;
+    std::size_t maxFileSize() const override;
 
 private:
     std::unique_ptr<ImageDecoder> decoder_;
