@@ -7,8 +7,9 @@
 // and getUmengChannel() of kp.KpCCUtility.KpCCUtility. They run on whichever
 // thread the Java side calls them from and answer a new local Java string.
 extern "C" {
-__attribute__((visibility("default"))) _jstring* Java_kp_KpCCUtility_KpCCUtility_getUmengId(
-    JNIEnv_* env, _jclass* cls);
-__attribute__((visibility("default"))) _jstring* Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(
-    JNIEnv_* env, _jclass* cls);
+__attribute__((visibility("default"))) engine::JniStringHandle
+Java_kp_KpCCUtility_KpCCUtility_getUmengId(engine::JniEnvHandle env, engine::JniClassHandle cls);
+__attribute__((visibility("default"))) engine::JniStringHandle
+Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(engine::JniEnvHandle env,
+                                                engine::JniClassHandle cls);
 }

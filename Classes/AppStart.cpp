@@ -4,7 +4,8 @@
 
 #include "engine/base/Log.h"
 
-extern "C" void vocalino_app_init(JNIEnv_* /*env*/, _jobject* /*activity*/) {
+extern "C" void vocalino_app_init(engine::JniEnvHandle /*env*/,
+                                  engine::JniObjectHandle /*activity*/) {
     engine::Log::printWithPriority(engine::Log::Debug, "main", "%s", "vocalino_app_init");
     // Owned by the engine's application base from here on: the glue deletes
     // it at shut-down.

@@ -103,8 +103,7 @@ void KpCCAd::handleRequestCallback(int result) {
     }
 }
 
-extern "C" void Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback(JNIEnv_* /*env*/,
-                                                                          _jclass* /*cls*/,
-                                                                          int result) {
+extern "C" void Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback(
+    engine::JniEnvHandle /*env*/, engine::JniClassHandle /*cls*/, int result) {
     KpCCAd::handleRequestCallback(result);
 }

@@ -28,4 +28,5 @@ public:
 // The Java side's report on an ad request, by the JNI's naming rule for the
 // native method jniHandleAdmobRequestCallback(int) of kp.AdWrapper.AdWrapper.
 extern "C" __attribute__((visibility("default"))) void
-Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback(JNIEnv_* env, _jclass* cls, int result);
+Java_kp_AdWrapper_AdWrapper_jniHandleAdmobRequestCallback(engine::JniEnvHandle env,
+                                                          engine::JniClassHandle cls, int result);

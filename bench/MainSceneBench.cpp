@@ -1,6 +1,7 @@
 #include "Classes/AppStart.h"
 #include "Classes/Calculater.h"
-#include "Classes/MainScene.h"
+#include "Classes/CalculaterTag.h"
+#include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -11,14 +12,12 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
 
 #include <benchmark/benchmark.h>
@@ -55,41 +54,31 @@ struct App {
         vocalino_app_init(nullptr, nullptr);
         engine::Application::getInstance()->initGLContextAttrs();
         engine::Application::getInstance()->applicationDidFinishLaunching();
-        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-        screen = dynamic_cast<MainScene*>(scene->getChildren().front().get());
+        control = std::make_unique<HostControl>();
     }
     // As at shut-down: the scene goes before the program's singletons do.
     ~App() {
+        control.reset();
         engine::Director::getInstance().end();
         delete engine::Application::getInstance();
         engine::Director::getInstance().reset();
     }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
-    engine::Vec2 keyAt(int tag) const {
-        return screen->convertToWorldSpace(screen->getChildByTag(tag)->getPosition());
-    }
-    MainScene* screen = nullptr;
+    std::unique_ptr<HostControl> control;
 };
 
 // One touch on a digit: dispatch, the calculator, the voice's clip request
 // and the display refresh through the notification, touch up included.
 void BM_DigitKeyTouch(benchmark::State& state) {
     App app;
-    auto& input = engine::EventDispatcher::getInstance();
-    const engine::Vec2 five = app.keyAt(CalculaterTagNum5);
-    const engine::Vec2 clear = app.keyAt(CalculaterTagClear);
-    int id = 0, typed = 0;
+    int typed = 0;
     for (auto _ : state) {
-        input.dispatchTouchBegan(id, five);
-        input.dispatchTouchEnded(id, five);
-        ++id;
+        app.control->tapKey(CalculaterTagNum5);
         // Nine digits fill the entry; clear it outside the timing.
         if (++typed == 8) {
             state.PauseTiming();
-            input.dispatchTouchBegan(id, clear);
-            input.dispatchTouchEnded(id, clear);
-            ++id;
+            app.control->tapKey(CalculaterTagClear);
             typed = 0;
             state.ResumeTiming();
         }
@@ -97,6 +86,27 @@ void BM_DigitKeyTouch(benchmark::State& state) {
     benchmark::DoNotOptimize(Calculater::shared()->getDisplay0());
 }
 BENCHMARK(BM_DigitKeyTouch);
+
+// The same touch followed by the frame that shows it, walked into the draw
+// list: the changed display text is drawn there, once.
+void BM_DigitKeyTouchAndFrame(benchmark::State& state) {
+    App app;
+    engine::Director& director = engine::Director::getInstance();
+    int typed = 0;
+    for (auto _ : state) {
+        app.control->tapKey(CalculaterTagNum5);
+        director.drawScene();
+        if (++typed == 8) {
+            state.PauseTiming();
+            app.control->tapKey(CalculaterTagClear);
+            director.drawScene();
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(Calculater::shared()->getDisplay0());
+}
+BENCHMARK(BM_DigitKeyTouchAndFrame);
 
 // The whole program from start to the written picture, as a user runs it.
 void BM_ScreenshotColdStart(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/java/JavaBridge.h"
 #include "engine/java/JniEnvironment.h"
+#include "engine/java/JniHandles.h"
 #include "engine/platform/FileUtils.h"
 
 #include <dlfcn.h>
@@ -45,7 +46,8 @@ void onUiThread(std::function<void()> work) {
 }
 
 void JNICALL nativeShowToast(JNIEnv* env, jclass, jstring text) {
-    std::string utf8 = engine::JniEnvironment::toUtf8(env, text);
+    std::string utf8 =
+        engine::JniEnvironment::toUtf8(engine::toHandle(env), engine::toStringHandle(text));
     onUiThread([utf8] {
         if (requests().showToast) requests().showToast(utf8);
     });
@@ -194,13 +196,13 @@ bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* wh
             return false;
         }
         if (!bindExports(env, why) || !connectWindowHost(env, why)) {
-            engine::JniEnvironment::setJavaVM(g_vm);  // the bridge still works
+            engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));  // the bridge still works
             g_running = true;
             return false;
         }
     }
     // Handing the VM over makes this thread the UI thread.
-    engine::JniEnvironment::setJavaVM(g_vm);
+    engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));
     g_running = true;
     return true;
 }

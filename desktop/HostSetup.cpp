@@ -143,11 +143,24 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
 
     auto& store = engine::SettingsStore::getInstance();
     if (options.settingsGiven) {
+        // A file the user named that holds something else is theirs: refused
+        // before anything reads or writes it.
+        if (std::string why = engine::FileSettingsBackend::checkNamedFile(options.settingsFile);
+            !why.empty()) {
+            *error = "settings file " + MessageText::printable(why);
+            return false;
+        }
         store.setBackend(std::make_unique<engine::FileSettingsBackend>(options.settingsFile));
-    } else if (settings == Settings::DefaultFile) {
+    } else if (settings == Settings::DefaultFile &&
+               !engine::FileSettingsBackend::defaultPath().empty()) {
         store.setBackend(std::make_unique<engine::FileSettingsBackend>(
-            engine::FileSettingsBackend::defaultPath()));
+            engine::FileSettingsBackend::defaultPath(),
+            engine::FileSettingsBackend::Place::Default));
     } else {
+        if (settings == Settings::DefaultFile) {
+            engine::Log::print(
+                "Warning: no home folder is known (HOME is unset); settings are kept in memory");
+        }
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 

@@ -1,6 +1,7 @@
 #include "desktop/KeysCommand.h"
 
 #include "Classes/Calculater.h"
+#include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
@@ -29,6 +30,7 @@ struct StepResult {
     int acStatus = 0;
     bool playing = false;
     std::vector<std::string> sounds;
+    HostControl control;
     std::vector<std::string> events;
 };
 
@@ -160,6 +162,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
+    loop.setDrawFrames(false);  // keys shows texts, never a frame
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
@@ -173,6 +176,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     // Without a device there is nothing to wait for.
     RealTimePacer pacer(loop, device);
 
+    HostControl control;
     std::vector<std::string> events;
     engine::NotificationCenter::getInstance().setPostHook(
         [&events](const std::string& name, const engine::Value&) { events.push_back(name); });
@@ -183,17 +187,18 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         events.clear();
         if (step.isWait()) {
             // Frame by frame while a phrase plays; the rest passes at once.
-            loop.advance(step.waitSeconds, [calc] { return calc->isPlaying(); });
+            loop.advance(step.waitSeconds, [&control] { return control.display().speaking; });
         } else {
-            calc->enter(static_cast<CalculaterTag>(step.tag));
+            control.tapKey(step.tag);
         }
+        const HostControl::Display shown = control.display();
         StepResult r;
         r.key = step.name;
-        r.display0 = calc->getDisplay0();
-        r.display1 = calc->getDisplay1();
-        r.displayM = calc->getDisplayM();
-        r.acStatus = calc->getDisplayAcStatus();
-        r.playing = calc->isPlaying();
+        r.display0 = shown.number;
+        r.display1 = shown.line;
+        r.displayM = shown.memory;
+        r.acStatus = shown.clearIsC ? 1 : 0;
+        r.playing = shown.speaking;
         r.sounds = recording.playedFiles();
         r.events = events;
         if (json) {

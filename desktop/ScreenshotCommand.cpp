@@ -1,7 +1,7 @@
 #include "desktop/ScreenshotCommand.h"
 
 #include "Classes/Calculater.h"
-#include "Classes/MainScene.h"
+#include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
@@ -14,7 +14,6 @@
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/platform/SafeFileWriter.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
@@ -37,23 +36,6 @@ bool endsWithPng(const std::string& path) {
     std::string tail = path.substr(path.size() - 4);
     for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return tail == ".png";
-}
-
-MainScene* findMainScene(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
-    }
-    return nullptr;
-}
-
-// Where a key's picture lies on the window, in design points.
-bool keyCentre(int tag, engine::Vec2* at) {
-    MainScene* screen = findMainScene(engine::Director::getInstance().getRunningScene());
-    engine::Node* key = screen ? screen->getChildByTag(tag) : nullptr;
-    if (!key) return false;
-    *at = screen->convertToWorldSpace(key->getPosition());
-    return true;
 }
 
 }  // namespace
@@ -184,9 +166,9 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     HostSetup::launch();
 
     engine::HeadlessLoop loop(director, kFramesPerSecond);
+    loop.setDrawFrames(false);  // only the last frame is written, drawn below
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
-    auto& input = engine::EventDispatcher::getInstance();
-    int touchId = 0;
+    HostControl control;
     int status = 0;
     loop.stepFrame();
     for (const ScreenStep& step : steps) {
@@ -195,32 +177,24 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
                 loop.advance(step.seconds);
                 break;
             case ScreenStep::Kind::Back:
-                input.dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+                control.back();
                 loop.stepFrame();
                 break;
-            case ScreenStep::Kind::Tap: {
-                const engine::Vec2 at(step.x, step.y);
-                input.dispatchTouchBegan(touchId, at);
-                input.dispatchTouchEnded(touchId, at);
-                ++touchId;
+            case ScreenStep::Kind::Tap:
+                control.tapAt(engine::Vec2(step.x, step.y));
                 loop.stepFrame();
                 break;
-            }
-            case ScreenStep::Kind::Key: {
-                engine::Vec2 at;
-                if (!keyCentre(step.tag, &at)) {
+            case ScreenStep::Kind::Key:
+                if (!control.pressKey(step.tag)) {
                     std::fprintf(stderr, "vocalino screenshot: the %s key is not on the screen\n",
                                  step.name.c_str());
                     status = 2;
                     break;
                 }
-                input.dispatchTouchBegan(touchId, at);
                 loop.stepFrame();
-                input.dispatchTouchEnded(touchId, at);
-                ++touchId;
+                control.releaseKey(step.tag);
                 loop.stepFrame();
                 break;
-            }
         }
         if (status != 0) break;
     }

@@ -159,6 +159,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
+    loop.setDrawFrames(false);  // a voice has no frames to draw
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
     KpUtility::setClock([] { return engine::FrameClock::shared().now(); });

@@ -1,7 +1,6 @@
 #include "desktop/TermCommand.h"
 
-#include "Classes/Calculater.h"
-#include "Classes/SettingsLayer.h"
+#include "Classes/HostControl.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
 #include "desktop/KeyTable.h"
@@ -9,7 +8,6 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
-#include "engine/time/NotificationCenter.h"
 
 #include <unistd.h>
 
@@ -41,14 +39,15 @@ public:
 
     // `notice` is a problem worth keeping on screen (settings not saved, no
     // audio device) until another replaces it.
-    void draw(const Calculater& calc, bool speaking, const std::string& status,
+    void draw(const HostControl::Display& shown, const std::string& status,
               const std::string& notice) {
-        std::string line1 = calc.getDisplay1();
-        std::string m = calc.getDisplayM();
-        std::string number = calc.getDisplay0();
-        std::string clear = calc.getDisplayAcStatus() ? "C" : "AC";
-        std::string voice = HostSetup::voiceName(calc.getSoundLanguage());
-        std::string sounds = calc.getSoundEffect() ? "on" : "off";
+        const std::string& line1 = shown.line;
+        const std::string& m = shown.memory;
+        const std::string& number = shown.number;
+        const bool speaking = shown.speaking;
+        std::string clear = shown.clearIsC ? "C" : "AC";
+        std::string voice = HostSetup::voiceName(shown.voice);
+        std::string sounds = shown.keySounds ? "on" : "off";
         if (plain_) {
             // One line per change: what a screen reader should say.
             std::string text = number;
@@ -140,7 +139,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     HostSetup::quietLog(options.verbose);
     RawTerminal terminal(STDIN_FILENO);
     if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
-    bool dirty = true, speaking = false;
+    bool dirty = true;
     std::string status, notice;
     if (!plain) {
         // Lines on stderr would be wiped by the next redraw.
@@ -161,19 +160,9 @@ int TermCommand::run(const std::vector<std::string>& args) {
     engine::AudioEngine::getInstance().setOutput(std::move(output));
     HostSetup::launch();
 
-    Calculater* calc = Calculater::shared();
+    HostControl control;
     TermScreen screen(plain);
-    auto& center = engine::NotificationCenter::getInstance();
-    center.addObserver(&screen, "CalculaterEventDisplayChanged",
-                       [&](const engine::Value&) { dirty = true; });
-    center.addObserver(&screen, "KpCCSoundNumberEventPlayStart", [&](const engine::Value&) {
-        speaking = true;
-        dirty = true;
-    });
-    center.addObserver(&screen, "KpCCSoundNumberEventPlayEnd", [&](const engine::Value&) {
-        speaking = false;
-        dirty = true;
-    });
+    control.setChangeObserver([&dirty] { dirty = true; });
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -181,7 +170,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     bool running = true;
     while (running) {
         if (dirty) {
-            screen.draw(*calc, speaking, status, notice);
+            screen.draw(control.display(), status, notice);
             dirty = false;
         }
         int key = terminal.readKey(16);
@@ -196,7 +185,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
             memoryPrefix = false;
             int tag = memoryTag(key);
             if (tag) {
-                calc->enter(static_cast<CalculaterTag>(tag));
+                control.tapKey(tag);
             } else {
                 status = "after m, press c, r, + or -";
             }
@@ -211,21 +200,21 @@ int TermCommand::run(const std::vector<std::string>& args) {
             dirty = true;
         } else if (key == 'v') {
             // Off, Chinese, English, as the settings panel steps.
-            const int next = SettingsLayer::stepSoundLanguage();
+            const int next = control.stepVoice();
             status = std::string("voice: ") + HostSetup::voiceName(next);
             dirty = true;
         } else if (key == 'e') {
-            const bool on = SettingsLayer::toggleSoundEffect();
+            const bool on = control.switchKeySounds();
             status = std::string("key sounds: ") + (on ? "on" : "off");
             dirty = true;
         } else if (int tag = keyToTag(key)) {
-            calc->enter(static_cast<CalculaterTag>(tag));
+            control.tapKey(tag);
         } else {
             status = "that key does nothing here; press q to quit";
             dirty = true;
         }
     }
-    center.removeAllObservers(&screen);
+    control.setChangeObserver(nullptr);
     if (!plain) std::printf("\r\n");
     engine::AudioEngine::getInstance().setOutput(nullptr);
     HostSetup::shutDown();

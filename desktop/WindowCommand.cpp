@@ -1,7 +1,6 @@
 #include "desktop/WindowCommand.h"
 
-#include "Classes/MainScene.h"
-#include "Classes/SettingsLayer.h"
+#include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/EmbeddedJavaVm.h"
@@ -38,7 +37,6 @@ namespace vocalino {
 namespace {
 
 constexpr int kMouseTouch = 0;
-constexpr int kFirstKeyTouch = 100;
 constexpr int kToastTag = 9901;
 constexpr double kToastSeconds = 2.0;
 // While nothing moves the loop sleeps in the event queue until the next
@@ -50,26 +48,6 @@ constexpr double kIdleWaitSeconds = 0.25;
 double monotonicNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-engine::Node* findChild(engine::Node* parent, int tag) {
-    return parent ? parent->getChildByTag(tag) : nullptr;
-}
-
-MainScene* mainScreen(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->getChildren()) {
-        if (auto* screen = dynamic_cast<MainScene*>(child.get())) return screen;
-    }
-    return nullptr;
-}
-
-// The centre of a node's picture on the window, in design points.
-bool centreOf(engine::Node* node, engine::Vec2* at) {
-    if (!node || !node->getParent()) return false;
-    const engine::Rect box = node->getBoundingBox();
-    *at = node->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
-    return true;
 }
 
 // The window program: the window, its renderer and what the keyboard holds.
@@ -85,8 +63,6 @@ private:
     void onText(const char* text);
     void onKeyUp(const SDL_KeyboardEvent& key);
     void act(const WindowKeyAction& action, SDL_Scancode scancode);
-    WindowKeys::Shown shown() const;
-    void tap(engine::Node* node);
     engine::Vec2 toDesign(int x, int y) const;
     void showToast(const std::string& text);
     void enterBackground();
@@ -95,12 +71,13 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer_;
+    // The app, worked as a finger and the device's back key would.
+    std::unique_ptr<HostControl> control_;
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
-    // Keys held down, by scancode, and the touch each began.
+    // Keys held down, by scancode, and the calculator key each holds.
     std::map<SDL_Scancode, int> heldKeys_;
-    int nextKeyTouch_ = kFirstKeyTouch;
     // A key press already acted on; its typed text is not a second press.
     bool keyDownActed_ = false;
     SDL_Scancode lastKeyDown_ = SDL_SCANCODE_UNKNOWN;
@@ -112,67 +89,35 @@ engine::Vec2 Window::toDesign(int x, int y) const {
         engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
 }
 
-WindowKeys::Shown Window::shown() const {
-    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    if (findChild(scene, MainSceneTagAboutLayer)) return WindowKeys::Shown::AboutPanel;
-    if (findChild(scene, MainSceneTagSettingsLayer)) return WindowKeys::Shown::SettingsPanel;
-    return WindowKeys::Shown::MainScreen;
-}
-
-void Window::tap(engine::Node* node) {
-    engine::Vec2 at;
-    if (!centreOf(node, &at)) return;
-    auto& input = engine::EventDispatcher::getInstance();
-    const int id = nextKeyTouch_++;
-    input.dispatchTouchBegan(id, at);
-    input.dispatchTouchEnded(id, at);
-}
-
 void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
     using Kind = WindowKeyAction::Kind;
-    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    MainScene* screen = mainScreen(scene);
-    engine::Node* settings = findChild(scene, MainSceneTagSettingsLayer);
-    auto& input = engine::EventDispatcher::getInstance();
     switch (action.kind) {
         case Kind::None:
             return;
         case Kind::Back:
-            input.dispatchKeyReleased(engine::KeyCode::KEY_BACK);
+            control_->back();
             return;
         case Kind::OpenSettings:
-            tap(findChild(screen, MainSceneTagSettingsButton));
+            control_->openPanel(HostControl::Panel::Settings);
             return;
         case Kind::OpenAbout:
-            tap(findChild(screen, MainSceneTagLogo));
+            control_->openPanel(HostControl::Panel::About);
             return;
         case Kind::CloseSettings:
-            tap(findChild(settings, SettingsLayerTagClose));
+        case Kind::CloseAbout:
+            control_->closePanel();
             return;
         case Kind::StepLanguage:
-            tap(findChild(settings, SettingsLayerTagLanguage));
+            control_->stepVoice();
             return;
         case Kind::SwitchSound:
-            tap(findChild(settings, SettingsLayerTagSoundEffect));
+            control_->switchKeySounds();
             return;
-        case Kind::CloseAbout: {
-            // Any touch closes it; the middle of the window is always on it.
-            const engine::Size win = engine::Director::getInstance().getWinSize();
-            const engine::Vec2 middle(win.width / 2, win.height / 2);
-            const int id = nextKeyTouch_++;
-            input.dispatchTouchBegan(id, middle);
-            input.dispatchTouchEnded(id, middle);
-            return;
-        }
-        case Kind::Key: {
+        case Kind::Key:
             // Held like a finger on the key: it shrinks until the key is let go.
-            engine::Vec2 at;
-            if (heldKeys_.count(scancode) || !centreOf(findChild(screen, action.tag), &at)) return;
-            const int id = nextKeyTouch_++;
-            heldKeys_[scancode] = id;
-            input.dispatchTouchBegan(id, at);
+            if (heldKeys_.count(scancode) || !control_->pressKey(action.tag)) return;
+            heldKeys_[scancode] = action.tag;
             return;
-        }
     }
 }
 
@@ -187,7 +132,7 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
     std::string name = SDL_GetKeyName(key.keysym.sym);
     if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
     // Keys that type text wait for it (the layout decides what "+" is on).
-    const WindowKeyAction action = WindowKeys::decide(shown(), name, 0);
+    const WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, 0);
     if (action.kind == WindowKeyAction::Kind::None) return;
     keyDownActed_ = true;
     act(action, key.keysym.scancode);
@@ -196,20 +141,16 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
 void Window::onText(const char* text) {
     if (keyDownActed_ || !text[0] || text[1]) return;  // one ASCII character only
     keyDownActed_ = true;
-    act(WindowKeys::decide(shown(), "", static_cast<unsigned char>(text[0])), lastKeyDown_);
+    act(WindowKeys::decide(control_->shownPanel(), "", static_cast<unsigned char>(text[0])),
+        lastKeyDown_);
 }
 
 void Window::onKeyUp(const SDL_KeyboardEvent& key) {
     auto held = heldKeys_.find(key.keysym.scancode);
     if (held == heldKeys_.end()) return;
-    const int id = held->second;
+    const int tag = held->second;
     heldKeys_.erase(held);
-    // The touch ends where it began: the key's own place.
-    engine::Vec2 at;
-    MainScene* screen = mainScreen(engine::Director::getInstance().getRunningScene());
-    engine::Node* pressed = screen ? findChild(screen, screen->getPressedKeyTag()) : nullptr;
-    if (!centreOf(pressed, &at)) at = engine::Vec2(-1, -1);
-    engine::EventDispatcher::getInstance().dispatchTouchEnded(id, at);
+    control_->releaseKey(tag);
 }
 
 void Window::showToast(const std::string& text) {
@@ -395,6 +336,7 @@ int Window::run(const CommandOptions& options) {
         }
     }
     HostSetup::launch();
+    control_ = std::make_unique<HostControl>();
     auto output = std::make_unique<engine::SdlAudioOutput>();
     engine::SdlAudioOutput* device = output.get();
     engine::AudioEngine::getInstance().setOutput(std::move(output));
@@ -448,6 +390,7 @@ int Window::run(const CommandOptions& options) {
 
     KpUtility::setClock(nullptr);
     engine::AudioEngine::getInstance().setCallObserver(nullptr);
+    control_.reset();
     HostSetup::shutDown();
     engine::AudioEngine::getInstance().setOutput(nullptr);
     engine::SettingsStore::getInstance().flush();

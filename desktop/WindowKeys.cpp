@@ -6,19 +6,20 @@
 
 namespace vocalino {
 
-WindowKeyAction WindowKeys::decide(Shown shown, const std::string& name, int character) {
+WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& name,
+                                   int character) {
     using Kind = WindowKeyAction::Kind;
     WindowKeyAction action;
     if (name == "Escape") {
         action.kind = Kind::Back;
         return action;
     }
-    if (shown == Shown::AboutPanel) {
+    if (shown == HostControl::Panel::About) {
         // Any key but Esc closes the about panel, as any touch does.
         action.kind = Kind::CloseAbout;
         return action;
     }
-    if (shown == Shown::SettingsPanel) {
+    if (shown == HostControl::Panel::Settings) {
         const int letter = std::tolower(character);
         if (name == "F2") {
             action.kind = Kind::CloseSettings;

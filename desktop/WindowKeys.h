@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Classes/HostControl.h"
+
 #include <string>
 
 namespace vocalino {
 
 // What a key of the window's keyboard does, decided from the key alone and
 // what is shown: a calculator key, a panel control, the back key, or nothing.
-// Every action is carried out by touching the control on the screen, so the
-// screens' own rules, sounds and notifications hold.
+// Every action is carried out through the app's HostControl, which touches
+// the control on the screen, so the screens' own rules, sounds and
+// notifications hold.
 struct WindowKeyAction {
     enum class Kind {
         None,
@@ -26,13 +29,11 @@ struct WindowKeyAction {
 
 class WindowKeys {
 public:
-    enum class Shown { MainScreen, SettingsPanel, AboutPanel };
-
     // `name` is the key as SDL names it ("F2", "Return", "L"), with "Ctrl+"
     // in front while a control key is held; `character` the text it typed
     // (0 if none). Keys that type text are matched by that text, so "+" is
     // found on whatever key the layout puts it.
-    static WindowKeyAction decide(Shown shown, const std::string& name, int character);
+    static WindowKeyAction decide(HostControl::Panel shown, const std::string& name, int character);
 };
 
 }  // namespace vocalino

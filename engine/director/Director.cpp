@@ -84,7 +84,7 @@ void Director::setNextScene() {
 
 void Director::mainLoop(double dt) { mainLoopAt(FrameClock::shared().now() + (dt > 0 ? dt : 0)); }
 
-void Director::mainLoopAt(double frameTime) {
+void Director::mainLoopAt(double frameTime, bool draw) {
     if (!animating_) return;
     FrameClock& clock = FrameClock::shared();
     double dt = frameTime > clock.now() ? frameTime - clock.now() : 0.0;
@@ -98,7 +98,7 @@ void Director::mainLoopAt(double frameTime) {
     getScheduler().update(static_cast<float>(dt));
     const bool actionsRan = ActionManager::getInstance().update(dt);
     if (displayStats_) updateStats(dt);
-    if (actionsRan || NodeContext::current().needsRedraw) drawScene();
+    if (draw && (actionsRan || NodeContext::current().needsRedraw)) drawScene();
 }
 
 const DrawList& Director::drawScene() {

@@ -50,8 +50,10 @@ public:
     // One frame of dt seconds.
     void mainLoop(double dt);
     // One frame ending at the given frame time exactly (a loop on virtual
-    // time counts whole frames, so the clock never drifts).
-    void mainLoopAt(double frameTime);
+    // time counts whole frames, so the clock never drifts). Without draw the
+    // frame runs its timers and actions but draws nothing, for a host that
+    // outputs no frame or only a later one (drawScene then draws it).
+    void mainLoopAt(double frameTime, bool draw = true);
     // Seconds of frame time run so far (virtual time headless).
     double getTotalTime() const;
     unsigned long getTotalFrames() const { return totalFrames_; }

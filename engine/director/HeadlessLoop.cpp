@@ -23,7 +23,7 @@ void HeadlessLoop::stepFrame() {
     ++frames_;
     if (beforeFrame_) beforeFrame_(now());
     // The frame's end time from the frame count: no sum of rounded deltas.
-    director_.mainLoopAt(startTime_ + now());
+    director_.mainLoopAt(startTime_ + now(), drawFrames_);
 }
 
 void HeadlessLoop::stepFrames(unsigned long count) {
@@ -50,7 +50,7 @@ void HeadlessLoop::advance(double seconds, const std::function<bool()>& busy) {
         if (beforeFrame_) beforeFrame_(now());
         // One frame that ends where the skipped ones would have: the clock
         // stays on whole frames.
-        director_.mainLoopAt(startTime_ + now());
+        director_.mainLoopAt(startTime_ + now(), drawFrames_);
     }
 }
 

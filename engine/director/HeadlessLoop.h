@@ -33,6 +33,12 @@ public:
     // host points the voice's clock here.
     void setBeforeFrame(std::function<void(double now)> hook) { beforeFrame_ = std::move(hook); }
 
+    // Whether the frames stepped draw what changed (on by default). A host
+    // that writes no frame, or only the last one, turns it off and draws
+    // that one itself: nobody sees the frames in between.
+    void setDrawFrames(bool draw) { drawFrames_ = draw; }
+    bool getDrawFrames() const { return drawFrames_; }
+
 private:
     Director& director_;
     int fps_;
@@ -40,6 +46,7 @@ private:
     unsigned long frames_ = 0;
     double advancedTo_ = 0.0;  // virtual time asked for by advance
     std::function<void(double)> beforeFrame_;
+    bool drawFrames_ = true;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/java/JavaLocalRef.h"
 
-#include <jni.h>
-
 #include <mutex>
 #include <utility>
 
@@ -20,22 +18,24 @@ JavaLocalRef::Observer& currentObserver() {
 
 }  // namespace
 
-JavaLocalRef::JavaLocalRef(void* env, void* object, std::string label)
-    : env_(env), object_(object), label_(std::move(label)) {
+JavaLocalRef::JavaLocalRef(Deleter deleter, void* context, void* object, std::string label)
+    : deleter_(deleter), context_(context), object_(object), label_(std::move(label)) {
     if (object_) notify("new " + label_);
 }
 
 JavaLocalRef::~JavaLocalRef() { reset(); }
 
 JavaLocalRef::JavaLocalRef(JavaLocalRef&& other) noexcept
-    : env_(std::exchange(other.env_, nullptr)),
+    : deleter_(std::exchange(other.deleter_, nullptr)),
+      context_(std::exchange(other.context_, nullptr)),
       object_(std::exchange(other.object_, nullptr)),
       label_(std::move(other.label_)) {}
 
 JavaLocalRef& JavaLocalRef::operator=(JavaLocalRef&& other) noexcept {
     if (this != &other) {
         reset();
-        env_ = std::exchange(other.env_, nullptr);
+        deleter_ = std::exchange(other.deleter_, nullptr);
+        context_ = std::exchange(other.context_, nullptr);
         object_ = std::exchange(other.object_, nullptr);
         label_ = std::move(other.label_);
     }
@@ -43,12 +43,13 @@ JavaLocalRef& JavaLocalRef::operator=(JavaLocalRef&& other) noexcept {
 }
 
 void JavaLocalRef::reset() {
-    if (object_ && env_) {
-        static_cast<JNIEnv*>(env_)->DeleteLocalRef(static_cast<jobject>(object_));
+    if (object_ && deleter_) {
+        deleter_(context_, object_);
         notify("delete " + label_);
     }
     object_ = nullptr;
-    env_ = nullptr;
+    context_ = nullptr;
+    deleter_ = nullptr;
 }
 
 JavaLocalRef::Observer JavaLocalRef::setObserver(Observer observer) {

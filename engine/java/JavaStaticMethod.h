@@ -5,22 +5,26 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace engine {
 
-// A static Java method found by JavaBridge::getStaticMethod, with the
-// calling thread's environment and its class. Use it on that thread only.
-// The calls check the arguments against the signature and refuse (with a
-// log line) when they do not match; a Java exception thrown by the method
-// is reported and cleared, and the call then gives its neutral result.
+class JavaSideMethod;
+
+// A static Java method found by JavaBridge::getStaticMethod on whichever
+// Java side is installed. Use it on the thread that found it. The calls
+// check the arguments against the signature and refuse (with a log line)
+// when they do not match; a Java exception thrown by the method is reported
+// and cleared, and the call then gives its neutral result.
 class JavaStaticMethod {
 public:
     // Not found.
-    JavaStaticMethod() = default;
-    // Made by the bridge: env is the JNIEnv*, method the jmethodID.
-    JavaStaticMethod(void* env, JavaLocalRef classRef, void* method, std::string className,
+    JavaStaticMethod();
+    // Made by the bridge from what the side found.
+    JavaStaticMethod(std::unique_ptr<JavaSideMethod> method, std::string className,
                      std::string name, std::string signature);
+    ~JavaStaticMethod();
 
     // A moved-from method is not found any more.
     JavaStaticMethod(JavaStaticMethod&& other) noexcept;
@@ -51,9 +55,12 @@ public:
     std::string callString(std::initializer_list<JavaValue> args = {}) const;
 
 private:
-    void* env_ = nullptr;
-    JavaLocalRef class_;
-    void* method_ = nullptr;
+    // The arguments when they fit the signature and the method returns
+    // returnType; false with a log line otherwise.
+    bool prepare(const char* returnType, std::initializer_list<JavaValue> args,
+                 std::vector<JavaValue>* values, std::string* where) const;
+
+    std::unique_ptr<JavaSideMethod> method_;
     std::string className_;
     std::string name_;
     std::string signature_;

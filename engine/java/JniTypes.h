@@ -1,11 +1,24 @@
 #pragma once
 
-// The JNI's own type names, declared exactly as the JNI header declares them
-// (C++ form), so that exported native functions and the bridge's host
-// functions can be written without that header: JNIEnv_* is JNIEnv*,
-// JavaVM_* is JavaVM*, _jclass* is jclass and _jstring* is jstring. A file
-// that includes <jni.h> as well sees the very same types.
-struct JNIEnv_;
-struct JavaVM_;
-class _jclass;   // NOLINT(bugprone-reserved-identifier): the JNI header's name
-class _jstring;  // NOLINT(bugprone-reserved-identifier): the JNI header's name
+// Opaque stand-ins for the JNI's pointer types, so that the bridge, the
+// exported native functions and the hosts' declarations compile without any
+// platform's <jni.h> (whose struct names differ from one VM to another).
+// They are never defined: the engine's JNI code converts them to and from
+// JNIEnv*, JavaVM*, jobject, jclass and jstring (JniHandles.h), and an
+// exported function declared with them has the C calling convention of the
+// JNI's own pointers.
+namespace engine {
+
+struct JniEnvOpaque;
+struct JavaVmOpaque;
+struct JniObjectOpaque;
+struct JniClassOpaque;
+struct JniStringOpaque;
+
+using JniEnvHandle = JniEnvOpaque*;        // JNIEnv*
+using JavaVmHandle = JavaVmOpaque*;        // JavaVM*
+using JniObjectHandle = JniObjectOpaque*;  // jobject
+using JniClassHandle = JniClassOpaque*;    // jclass
+using JniStringHandle = JniStringOpaque*;  // jstring
+
+}  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/FileSettingsBackend.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/JsonParse.h"
@@ -46,16 +48,34 @@ void makeParentFolders(const std::string& path) {
 
 enum class ReadResult { Ok, Missing, NotAFile, Failed };
 
-ReadResult readWhole(const std::string& path, std::string* out) {
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    ~Descriptor() { reset(-1); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    void reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Reads the file at `path`, never through a link in its last part (the
+// caller has followed those), and keeps it open in *kept so what is done
+// to it afterwards can be checked to be done to the same file.
+ReadResult readWhole(const std::string& path, std::string* out, Descriptor* kept) {
     // Non-blocking, so a FIFO under the name cannot hold the program up
     // before fstat tells what it is.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    kept->reset(fd);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::NotAFile;
-    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::NotAFile;
     out->clear();
     char buf[16384];
     for (;;) {
@@ -63,15 +83,27 @@ ReadResult readWhole(const std::string& path, std::string* out) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
             return ReadResult::Failed;
         }
         out->append(buf, static_cast<size_t>(n));
     }
-    ::close(fd);
     return ReadResult::Ok;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// rename that never replaces what is at `to`: EEXIST when it is taken.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without the flag: the best that can be done is to look first.
+    if (pathExists(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
 }
 
 // Holds the folder's lock for one save. The folder, not the file: the file
@@ -174,18 +206,41 @@ struct FileSettingsBackend::Stored {
     bool found = false;  // an object was read from the file
 };
 
-FileSettingsBackend::FileSettingsBackend(std::string path) : path_(std::move(path)) {}
+FileSettingsBackend::FileSettingsBackend(std::string path, Place place)
+    : path_(std::move(path)), place_(place) {}
 
 std::string FileSettingsBackend::defaultPath() {
+    // A relative XDG_CONFIG_HOME is to be ignored, as the base directory
+    // rules say: it would put the settings wherever the program was started.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && *xdg) {
-        base = xdg;
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/vocalino/settings.json";
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env && *env) {
+        home = env;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.config";
+        // Unset in some service and cron setups; the account still has one.
+        std::vector<char> buf(16384);
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buf.data(), buf.size(), &found) == 0 && found &&
+            found->pw_dir && found->pw_dir[0] == '/') {
+            home = found->pw_dir;
+        }
     }
-    return base + "/vocalino/settings.json";
+    if (home.empty()) return std::string();
+    return home + "/.config/vocalino/settings.json";
+}
+
+std::string FileSettingsBackend::checkNamedFile(const std::string& path) {
+    std::string text;
+    Descriptor fd;
+    std::string target;
+    if (!SafeFileWriter::followLinks(path, &target, nullptr)) return std::string();
+    // Whatever else cannot be read is the backend's to report as it runs.
+    if (readWhole(target, &text, &fd) != ReadResult::Ok) return std::string();
+    rapidjson::Document doc;
+    if (parseJson(text.data(), text.size(), &doc, nullptr) && doc.IsObject()) return std::string();
+    return "\"" + path + "\" holds no settings (it is not a JSON object); name another file";
 }
 
 std::string FileSettingsBackend::toJson(const Values& values) {
@@ -224,9 +279,46 @@ bool FileSettingsBackend::usableTarget(std::string* target) {
     return true;
 }
 
+void FileSettingsBackend::keepInMemory(const std::string& why) {
+    if (inMemory_) return;
+    inMemory_ = true;
+    Log::print("Warning: settings file %s %s; left it as it is and kept the settings in memory",
+               path_.c_str(), why.c_str());
+}
+
+bool FileSettingsBackend::moveAside(const std::string& target, int fd, std::string* aside,
+                                    std::string* failure) {
+    struct stat read;
+    // Only our own file where we keep it: a link's target or a file the user
+    // named may be anything of theirs.
+    if (place_ != Place::Default || target != path_ || ::fstat(fd, &read) != 0 ||
+        read.st_uid != ::geteuid()) {
+        return false;
+    }
+    *aside = target + ".corrupt";
+    for (int i = 1;; ++i) {
+        if (renameNoReplace(target, *aside) == 0) break;
+        if (errno != EEXIST || i > 1000) {
+            *failure = std::strerror(errno);
+            return false;
+        }
+        *aside = target + ".corrupt." + std::to_string(i);
+    }
+    // Another program may have put a file in its place since it was read:
+    // that one is not what was found broken, so it goes back.
+    struct stat moved;
+    if (::lstat(aside->c_str(), &moved) != 0 || !sameFile(moved, read)) {
+        renameNoReplace(*aside, target);
+        return false;
+    }
+    return true;
+}
+
 bool FileSettingsBackend::readStored(const std::string& target, Stored* stored, bool forSave) {
+    if (inMemory_) return false;
     std::string text;
-    switch (readWhole(target, &text)) {
+    Descriptor fd;
+    switch (readWhole(target, &text, &fd)) {
         case ReadResult::Ok:
             break;
         case ReadResult::Missing:
@@ -252,20 +344,19 @@ bool FileSettingsBackend::readStored(const std::string& target, Stored* stored, 
         return true;
     }
 
-    // Keep the broken file for whoever wants to look at it, under a name that
-    // says what it is, and start afresh.
-    std::string aside = target + ".corrupt";
-    for (int i = 1; pathExists(aside); ++i) aside = target + ".corrupt." + std::to_string(i);
-    if (std::rename(target.c_str(), aside.c_str()) == 0) {
-        Log::print(
-            "Warning: settings file %s could not be read; moved it to %s and started with defaults",
-            path_.c_str(), aside.c_str());
-    } else {
-        Log::print(
-            "Warning: settings file %s could not be read, nor moved aside (%s); started "
-            "with defaults",
-            path_.c_str(), std::strerror(errno));
+    // Our own broken file is kept for whoever wants to look at it, under a
+    // name that says what it is, and the program starts afresh; anything
+    // else stays exactly as it is.
+    std::string aside, failure;
+    if (!moveAside(target, fd.get(), &aside, &failure)) {
+        keepInMemory(failure.empty()
+                         ? "is not a JSON object"
+                         : "is not a JSON object and could not be moved aside (" + failure + ")");
+        return false;
     }
+    Log::print(
+        "Warning: settings file %s could not be read; moved it to %s and started with defaults",
+        path_.c_str(), aside.c_str());
     return true;
 }
 
@@ -276,7 +367,8 @@ SettingsBackend::Values FileSettingsBackend::load() {
     }
     std::string target;
     Stored stored;
-    if (!usableTarget(&target) || !readStored(target, &stored, false) || !stored.found) {
+    if (inMemory_ || !usableTarget(&target) || !readStored(target, &stored, false) ||
+        !stored.found) {
         return Values();
     }
     return valuesOf(stored.doc);
@@ -301,6 +393,7 @@ bool FileSettingsBackend::rewrite(const Change& change) {
         Log::print("Warning: cannot write settings: no settings file named");
         return false;
     }
+    if (inMemory_) return false;  // said when it began
     std::string target;
     if (!usableTarget(&target)) return false;
     makeParentFolders(target);

@@ -52,6 +52,16 @@ protected:
         env->DeleteLocalRef(cls);
     }
 
+    // The exports as the Java side calls them, in the JNI's own types.
+    static jstring umengId(JNIEnv* env) {
+        return engine::fromHandle(
+            Java_kp_KpCCUtility_KpCCUtility_getUmengId(engine::toHandle(env), nullptr));
+    }
+    static jstring channel(JNIEnv* env) {
+        return engine::fromHandle(
+            Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(engine::toHandle(env), nullptr));
+    }
+
     testsupport::TempFolder root_;
 };
 
@@ -74,8 +84,8 @@ TEST_F(AppSettingsExportsTest, JavaSideReceivesTheAnalyticsKeyAndChannel) {
 
 TEST_F(AppSettingsExportsTest, EachCallAnswersANewString) {
     JNIEnv* env = JavaTestVm::env();
-    jstring first = Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(env, nullptr);
-    jstring second = Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(env, nullptr);
+    jstring first = channel(env);
+    jstring second = channel(env);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(env->IsSameObject(first, second));
@@ -88,8 +98,8 @@ TEST_F(AppSettingsExportsTest, AbsentValuesAreEmptyStrings) {
     root_.write("app_publish/app_settings_json.txt", R"({"stat_ios": "x"})");
     ASSERT_TRUE(AppSettings::getInstance()->init());
     JNIEnv* env = JavaTestVm::env();
-    jstring id = Java_kp_KpCCUtility_KpCCUtility_getUmengId(env, nullptr);
-    jstring channel = Java_kp_KpCCUtility_KpCCUtility_getUmengChannel(env, nullptr);
+    jstring id = umengId(env);
+    jstring channel = AppSettingsExportsTest::channel(env);
     ASSERT_NE(id, nullptr);
     ASSERT_NE(channel, nullptr);
     EXPECT_EQ(JavaTestVm::units(id), u"");

@@ -27,7 +27,10 @@
 
 namespace {
 
+using e2e::copyResources;
+using e2e::lineCount;
 using e2e::Outcome;
+using e2e::slurp;
 using e2e::TempDir;
 using e2e::vocalino;
 
@@ -124,12 +127,13 @@ TEST(KeysCommand, PhraseDropsKeysWhileItPlaysAndEndsAfterAWait) {
     EXPECT_EQ(member(lines[2], "key"), "speak");
     EXPECT_EQ(member(lines[2], "playing"), "true");
     EXPECT_EQ(member(lines[2], "events"), "[\"KpCCSoundNumberEventPlayStart\"]");
-    // Keys while it plays are dropped: no change, no sound, no event.
+    // Keys while it plays are dropped: no change, no sound, only the word
+    // to the screen that they were refused.
     for (int i : {3, 4}) {
         EXPECT_EQ(member(lines[i], "display0"), "15") << lines[i];
         EXPECT_EQ(member(lines[i], "display1"), " ") << lines[i];
         EXPECT_EQ(member(lines[i], "sounds"), "[]") << lines[i];
-        EXPECT_EQ(member(lines[i], "events"), "[]") << lines[i];
+        EXPECT_EQ(member(lines[i], "events"), "[\"CalculaterEventKeyRefused\"]") << lines[i];
     }
     EXPECT_EQ(member(lines[4], "key"), "+");
     // The wait plays the phrase and ends it; the next key works again.
@@ -371,22 +375,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-size_t lineCount(const std::string& text) {
-    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// A copy of the resource folder the test may change.
-std::string copyResources(const TempDir& dir) {
-    std::string copy = dir.file("resources");
-    fs::copy(std::string(VOCALINO_SOURCE_DIR) + "/resources", copy, fs::copy_options::recursive);
-    return copy;
-}
-
 // Names in a folder other than `expected` that a write left there.
 std::vector<std::string> strayFiles(const std::string& folder,
                                     const std::vector<std::string>& expected) {
@@ -615,15 +603,25 @@ TEST(SharedSettings, TermDoesNotUndoAChangeMadeWhileItRuns) {
     EXPECT_NE(stored.find("\"x\": ["), std::string::npos) << stored;
 }
 
-// A settings file of 200,000 brackets is a broken file, not a crash.
+// A settings file of 200,000 brackets is a broken file, not a crash: the
+// program's own is moved aside, a named one refused.
 TEST(SharedSettings, DeeplyNestedSettingsAreMovedAside) {
     TempDir dir;
-    const std::string settings = dir.file("s.json");
+    fs::create_directories(dir.file("vocalino"));
+    const std::string settings = dir.file("vocalino/settings.json");
     std::ofstream(settings) << std::string(200000, '[');
-    Outcome r = vocalino({"keys", "--settings", settings, "--json", "1"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    const std::string quit = "q\n";
+    Outcome own = vocalino({"term", "--plain"}, {"XDG_CONFIG_HOME=" + dir.path()}, &quit);
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(lineCount(own.err), 1u) << own.err;
     EXPECT_TRUE(fs::exists(settings + ".corrupt"));
+
+    std::ofstream(settings) << std::string(200000, '[');
+    Outcome named = vocalino({"keys", "--settings", settings, "--json", "1"});
+    EXPECT_EQ(named.status, 2) << named.err;
+    EXPECT_EQ(lineCount(named.err), 1u) << named.err;
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(slurp(settings), std::string(200000, '['));
 }
 
 // A clip overwritten in place while term runs: pressing its key neither

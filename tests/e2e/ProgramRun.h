@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,18 +51,28 @@ inline std::string readFd(int fd) {
     return s;
 }
 
-// Runs vocalino with the arguments; environment extras as NAME=VALUE.
+// Runs vocalino with the arguments; environment extras as NAME=VALUE; what
+// it reads on stdin when `input` is given (at most a pipe's worth), else
+// the test's own stdin.
 inline Outcome vocalino(const std::vector<std::string>& args,
-                        const std::vector<std::string>& env = {}) {
-    int out[2], err[2];
+                        const std::vector<std::string>& env = {},
+                        const std::string* input = nullptr) {
+    int out[2], err[2], in[2] = {-1, -1};
     EXPECT_EQ(::pipe(out), 0);
     EXPECT_EQ(::pipe(err), 0);
+    if (input) {
+        EXPECT_EQ(::pipe(in), 0);
+    }
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
+        if (input) {
+            ::dup2(in[0], 0);
+            ::close(in[1]);
+        }
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         // Kept across exec: a program that hangs ends with SIGALRM and the
         // test reports it instead of waiting forever.
@@ -72,6 +86,12 @@ inline Outcome vocalino(const std::vector<std::string>& args,
     }
     ::close(out[1]);
     ::close(err[1]);
+    if (input) {
+        ::close(in[0]);
+        EXPECT_EQ(::write(in[1], input->data(), input->size()),
+                  static_cast<ssize_t>(input->size()));
+        ::close(in[1]);
+    }
     Outcome r;
     // stderr is small; read stdout first, then stderr.
     r.out = readFd(out[0]);
@@ -82,6 +102,23 @@ inline Outcome vocalino(const std::vector<std::string>& args,
     ::waitpid(pid, &st, 0);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
+}
+
+inline std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline size_t lineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A copy of the resource folder the test may change.
+inline std::string copyResources(const TempDir& dir) {
+    std::string copy = dir.file("resources");
+    std::filesystem::copy(std::string(VOCALINO_SOURCE_DIR) + "/resources", copy,
+                          std::filesystem::copy_options::recursive);
+    return copy;
 }
 
 }  // namespace e2e

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -45,6 +46,8 @@ std::vector<std::string> filesIn(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string folderOf(const std::string& path) { return fs::path(path).parent_path(); }
 
 class FileSettingsBackendTest : public ::testing::Test {
 protected:
@@ -112,6 +115,8 @@ TEST_F(FileSettingsBackendTest, SaveCreatesTheFolderAndLeavesOnlyTheFile) {
     EXPECT_TRUE(capture.lines().empty());
 }
 
+constexpr FileSettingsBackend::Place kOwn = FileSettingsBackend::Place::Default;
+
 struct BrokenFile {
     const char* what;
     std::string contents;
@@ -120,13 +125,14 @@ struct BrokenFile {
 class FileSettingsBackendBroken : public FileSettingsBackendTest,
                                   public ::testing::WithParamInterface<BrokenFile> {};
 
+// The program's own file at its default place.
 TEST_P(FileSettingsBackendBroken, IsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
     const BrokenFile& c = GetParam();
     tmp.write("config/vocalino/settings.json", c.contents);
     SettingsStore& store = SettingsStore::getInstance();
     {
         engine::LogCapture capture;
-        store.setBackend(std::make_unique<FileSettingsBackend>(path));
+        store.setBackend(std::make_unique<FileSettingsBackend>(path, kOwn));
         ASSERT_EQ(capture.lines().size(), 1u) << c.what;
         const std::string line = capture.lines()[0];
         EXPECT_NE(line.find("Warning"), std::string::npos) << line;
@@ -146,7 +152,7 @@ TEST_P(FileSettingsBackendBroken, IsMovedAsideWithAWarningAndTheStoreStartsEmpty
     // A second broken file does not overwrite the first one kept aside.
     tmp.write("config/vocalino/settings.json", "again broken");
     engine::LogCapture capture;
-    EXPECT_TRUE(FileSettingsBackend(path).load().empty());
+    EXPECT_TRUE(FileSettingsBackend(path, kOwn).load().empty());
     EXPECT_EQ(readFile(path + ".corrupt"), c.contents);
     EXPECT_EQ(readFile(path + ".corrupt.1"), "again broken");
     EXPECT_TRUE(capture.contains(path + ".corrupt.1"));
@@ -166,6 +172,108 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFile{
                           "valid but nested past the bound",
                           "{\"a\": " + std::string(100, '[') + std::string(100, ']') + "}"}));
+
+// A broken file that is not the program's own: said once, never moved nor
+// written, and the run goes on with its settings in memory.
+struct NotOwnFile {
+    const char* what;
+    bool link;        // the settings path is a link to the file
+    bool named;       // a file the user named, not the default place
+    bool otherOwner;  // the file belongs to another user (needs root to set up)
+};
+
+class FileSettingsNotOwnBroken : public FileSettingsBackendTest,
+                                 public ::testing::WithParamInterface<NotOwnFile> {};
+
+TEST_P(FileSettingsNotOwnBroken, IsLeftUntouchedAndTheRunKeepsItsSettingsInMemory) {
+    const NotOwnFile& c = GetParam();
+    if (c.otherOwner && ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file away";
+    }
+    const std::string notes = "my shopping list\n";
+    const std::string real = c.link ? tmp.path() + "/dotfiles/v2.txt" : path;
+    tmp.write(c.link ? "dotfiles/v2.txt" : "config/vocalino/settings.json", notes);
+    if (c.link) {
+        fs::create_directories(folder);
+        ASSERT_EQ(::symlink("../../dotfiles/v2.txt", path.c_str()), 0);
+    }
+    if (c.otherOwner) {
+        ASSERT_EQ(::chown(real.c_str(), 65534, 65534), 0);
+    }
+    const auto before = filesIn(folder);
+    const auto beforeReal = filesIn(folderOf(real));
+
+    SettingsStore& store = SettingsStore::getInstance();
+    engine::LogCapture capture;
+    store.setBackend(std::make_unique<FileSettingsBackend>(
+        path, c.named ? FileSettingsBackend::Place::Named : kOwn));
+    ASSERT_EQ(capture.lines().size(), 1u) << c.what;
+    EXPECT_NE(capture.lines()[0].find(path), std::string::npos) << capture.lines()[0];
+    EXPECT_NE(capture.lines()[0].find("in memory"), std::string::npos) << capture.lines()[0];
+
+    store.setIntegerForKey("voice_language", 2);
+    EXPECT_FALSE(store.flush()) << c.what;
+    EXPECT_FALSE(store.flush()) << c.what;
+    EXPECT_EQ(store.getIntegerForKey("voice_language"), 2) << "kept in memory";
+    EXPECT_EQ(capture.lines().size(), 1u) << "said once, not at every flush";
+
+    EXPECT_EQ(readFile(real), notes) << c.what;
+    EXPECT_EQ(fs::is_symlink(path), c.link);
+    EXPECT_EQ(filesIn(folder), before) << "nothing moved aside or left behind";
+    EXPECT_EQ(filesIn(folderOf(real)), beforeReal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSettingsNotOwnBroken,
+    ::testing::Values(NotOwnFile{"a file the user named", false, true, false},
+                      NotOwnFile{"a named file through a link", true, true, false},
+                      NotOwnFile{"the default place, through a link", true, false, false},
+                      NotOwnFile{"the default place, another user's file", false, false, true}));
+
+// A file that breaks while the program runs is not written over either
+// when it is not the program's own.
+TEST_F(FileSettingsBackendTest, ANamedFileBrokenAfterTheStartIsNotWrittenOver) {
+    tmp.write("config/vocalino/settings.json", kValid);
+    FileSettingsBackend backend(path);
+    EXPECT_EQ(backend.load().size(), 2u);
+    tmp.write("config/vocalino/settings.json", "now a shopping list");
+    engine::LogCapture capture;
+    Values merged;
+    EXPECT_FALSE(backend.saveChanges({}, {{"voice_language", Value(2)}}, &merged));
+    EXPECT_FALSE(backend.save({{"voice_language", Value(2)}}));
+    EXPECT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(readFile(path), "now a shopping list");
+    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"settings.json"}));
+}
+
+// What a command asks before it uses a file the user named.
+TEST_F(FileSettingsBackendTest, ANamedFileHoldingNoJsonObjectIsRefusedUpFront) {
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+    tmp.makeFolder("config/vocalino/dir");
+    struct Case {
+        const char* name;
+        const char* contents;  // nullptr: not written
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"missing.json", nullptr, false}, Case{"ok.json", "{\"a\": 1}", false},
+          Case{"empty-object.json", " {} ", false}, Case{"notes.txt", "my shopping list\n", true},
+          Case{"array.json", "[1]", true}, Case{"empty.json", "", true},
+          Case{"fifo", nullptr, false}, Case{"dir", nullptr, false}}) {
+        const std::string file = folder + "/" + c.name;
+        if (c.contents) tmp.write(std::string("config/vocalino/") + c.name, c.contents);
+        const std::string why = FileSettingsBackend::checkNamedFile(file);
+        EXPECT_EQ(!why.empty(), c.refused) << c.name << ": " << why;
+        if (c.refused) {
+            EXPECT_NE(why.find(file), std::string::npos) << why;
+        }
+    }
+    // Through a link, what counts is what the link leads to.
+    ASSERT_EQ(::symlink("notes.txt", (folder + "/link").c_str()), 0);
+    EXPECT_FALSE(FileSettingsBackend::checkNamedFile(folder + "/link").empty());
+    EXPECT_EQ(readFile(folder + "/notes.txt"), "my shopping list\n");
+}
 
 TEST_F(FileSettingsBackendTest, AValueOfAnotherTypeInTheFileReadsAsTheDefault) {
     tmp.write(
@@ -281,10 +389,21 @@ TEST(FileSettingsBackendDefault, LivesInTheUsersConfigFolder) {
     };
     for (const Case& c : {Case{"/x/conf", "/home/u", "/x/conf/vocalino/settings.json"},
                           Case{nullptr, "/home/u", "/home/u/.config/vocalino/settings.json"},
-                          Case{"", "/home/u", "/home/u/.config/vocalino/settings.json"}}) {
+                          Case{"", "/home/u", "/home/u/.config/vocalino/settings.json"},
+                          // Relative: not where the program happens to start.
+                          Case{"conf", "/home/u", "/home/u/.config/vocalino/settings.json"}}) {
         xdg.set(c.xdg);
         home.set(c.home);
         EXPECT_EQ(FileSettingsBackend::defaultPath(), c.expected);
+    }
+    // Without HOME, the account's home folder, never the current folder.
+    xdg.set(nullptr);
+    for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+        home.set(unset);
+        const struct passwd* account = ::getpwuid(::geteuid());
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(FileSettingsBackend::defaultPath(),
+                  std::string(account->pw_dir) + "/.config/vocalino/settings.json");
     }
 }
 

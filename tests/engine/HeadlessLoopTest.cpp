@@ -1,9 +1,11 @@
 #include "engine/director/HeadlessLoop.h"
 
+#include "engine/actions/MoveBy.h"
 #include "engine/base/LogCapture.h"
 #include "engine/base/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +164,35 @@ TEST_F(HeadlessLoopTest, AnIdleStretchIsPassedOverInOneFrame) {
     HeadlessLoop busy(director);
     busy.advance(0.5, [] { return true; });
     EXPECT_EQ(director.getTotalFrames(), 30u);
+}
+
+// A host that writes only its last frame steps the others undrawn: timers
+// and actions run as before, and the frame drawn at the end shows where
+// they got to.
+TEST_F(HeadlessLoopTest, FramesRunUndrawnWhenDrawingIsOff) {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<engine::Node> node = engine::Node::create();
+    scene->addChild(node.get());
+    director.runWithScene(scene);
+    node->runAction(engine::MoveBy::create(1.0f, engine::Vec2(60, 0)));
+    HeadlessLoop loop(director);
+    EXPECT_TRUE(loop.getDrawFrames());
+    loop.stepFrame();
+    EXPECT_EQ(director.getDrawnFrames(), 1u);
+
+    loop.setDrawFrames(false);
+    loop.stepFrames(30);
+    loop.advance(2.0, [] { return false; });
+    EXPECT_EQ(director.getDrawnFrames(), 1u);
+    EXPECT_EQ(node->getPosition().x, 60) << "the action ran to its end undrawn";
+    EXPECT_EQ(director.getTotalFrames(), 1u + 30u + 1u);
+    director.drawScene();
+    EXPECT_EQ(director.getDrawnFrames(), 2u);
+
+    loop.setDrawFrames(true);
+    node->setPosition(0, 0);
+    loop.stepFrame();
+    EXPECT_EQ(director.getDrawnFrames(), 3u);
 }
 
 }  // namespace

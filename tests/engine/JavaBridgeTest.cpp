@@ -266,13 +266,15 @@ TEST_P(JavaBridgeStringTest, JavaTextReturnsAsTheSameUtf8) {
 TEST_P(JavaBridgeStringTest, HostFunctionsConvertTheSameWay) {
     const Crossing& c = GetParam();
     JNIEnv* env = JavaTestVm::env();
-    jstring made = engine::JniEnvironment::newString(env, c.utf8);
+    jstring made =
+        engine::fromHandle(engine::JniEnvironment::newString(engine::toHandle(env), c.utf8));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(hexUnits(JavaTestVm::units(made)), hexUnits(c.java));
     env->DeleteLocalRef(made);
 
     jstring given = JavaTestVm::newString(c.java);
-    EXPECT_EQ(engine::JniEnvironment::toUtf8(env, given), c.utf8);
+    EXPECT_EQ(engine::JniEnvironment::toUtf8(engine::toHandle(env), engine::toStringHandle(given)),
+              c.utf8);
     env->DeleteLocalRef(given);
 }
 
@@ -294,7 +296,7 @@ TEST_F(JavaBridgeTest, LoneSurrogateFromJavaBecomesReplacementCharacter) {
     engine::JavaStaticMethod m = engine::JavaBridge::getStaticMethod(
         "kp/KpCCUtility/KpCCUtility", "getAppName", "()Ljava/lang/String;");
     EXPECT_EQ(m.callString(), "x\xEF\xBF\xBDy");
-    EXPECT_EQ(engine::JniEnvironment::toUtf8(JavaTestVm::env(), nullptr), "");
+    EXPECT_EQ(engine::JniEnvironment::toUtf8(engine::toHandle(JavaTestVm::env()), nullptr), "");
 }
 
 TEST_F(JavaBridgeTest, CallsPassArgumentsOfEveryKindAndReturnResults) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/java/JniEnvironment.h"
+#include "engine/java/JniHandles.h"
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -20,13 +21,13 @@ class JavaTestVm {
 public:
     static JavaVM* start(const std::string& classPath) {
         static JavaVM* vm = create(classPath);
-        if (vm) engine::JniEnvironment::setJavaVM(vm);
+        if (vm) engine::JniEnvironment::setJavaVM(engine::toHandle(vm));
         return vm;
     }
 
     // The environment of the thread that created the VM.
     static JNIEnv* env() {
-        JavaVM* vm = engine::JniEnvironment::getJavaVM();
+        JavaVM* vm = engine::fromHandle(engine::JniEnvironment::getJavaVM());
         void* env = nullptr;
         if (!vm || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
         return static_cast<JNIEnv*>(env);
@@ -160,5 +161,5 @@ public:
     WithoutJavaVm& operator=(const WithoutJavaVm&) = delete;
 
 private:
-    JavaVM* vm_;
+    engine::JavaVmHandle vm_;
 };
