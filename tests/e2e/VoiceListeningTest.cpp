@@ -184,7 +184,8 @@ TEST(EnglishListening, EveryClipIsHeardAsItsWord) {
         return hear(folder + kEnglish[i].clip, grammar,
                     dir.file("clip" + std::to_string(i) + ".wav"));
     });
-    for (size_t i = 0; i < n; ++i) EXPECT_EQ(joined(heard[i]), kEnglish[i].word) << kEnglish[i].clip;
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(joined(heard[i]), kEnglish[i].word) << kEnglish[i].clip;
 }
 
 // ---- Whole phrases, on numbers nobody picked ----
@@ -242,7 +243,8 @@ std::string drawNumber(Draw& d) {
             text += static_cast<char>('1' + d.below(9));
         }
         const bool large = d.percent(80);
-        return text + (large ? "e+" : "e-") + std::to_string(large ? 12 + d.below(90) : 5 + d.below(90));
+        return text + (large ? "e+" : "e-") +
+               std::to_string(large ? 12 + d.below(90) : 5 + d.below(90));
     }
     if (kind < 75) return text + grouped(digitsWithZeros(d, 1 + d.below(12)));
     const unsigned whole = d.below(7);
@@ -330,7 +332,8 @@ Listening listenToPhrases() {
         // Refused: exit status 1, and no clip named (it says why instead).
         const auto& clips = exponents[i].clips;
         if (exponents[i].status != 1 ||
-            std::any_of(clips.begin(), clips.end(), [](const std::string& c) { return wordOf(c); })) {
+            std::any_of(clips.begin(), clips.end(),
+                        [](const std::string& c) { return wordOf(c); })) {
             l.readExponents.push_back(l.exponentTexts[i]);
         }
     }
@@ -366,7 +369,8 @@ Listening listenToPhrases() {
         const std::string command =
             replaced(replaced(s.command, "TEXT", shellQuoted(stem + ".txt")), "WAV",
                      shellQuoted(stem + ".wav"));
-        if (run(command, &out) != 0) return std::vector<std::string>{"(" + std::string(s.name) + " failed)"};
+        if (run(command, &out) != 0)
+            return std::vector<std::string>{"(" + std::string(s.name) + " failed)"};
         return hear(stem + ".wav", grammar, stem + ".16k.wav");
     });
     for (size_t k = 0; k < speakers; ++k) {
@@ -481,11 +485,13 @@ TEST(EnglishPhrases, ScaleWordsAreHeardAsThemselves) {
             const auto row = std::find(scale.begin(), scale.end(), said);
             if (row == scale.end()) continue;
             const auto col = std::find(scale.begin(), scale.end(), heard);
-            const size_t c = heard.empty() ? scale.size() + 1 : static_cast<size_t>(col - scale.begin());
+            const size_t c =
+                heard.empty() ? scale.size() + 1 : static_cast<size_t>(col - scale.begin());
             ++heardAs[static_cast<size_t>(row - scale.begin())][c];
         }
     }
-    std::printf("scale words said (rows) and heard (columns) in %zu phrases:\n%10s", l.said.size(), "");
+    std::printf("scale words said (rows) and heard (columns) in %zu phrases:\n%10s", l.said.size(),
+                "");
     for (const std::string& w : scale) std::printf("%10s", w.c_str());
     std::printf("%10s%10s%8s\n", "other", "missing", "right");
     for (size_t r = 0; r < scale.size(); ++r) {
@@ -495,7 +501,8 @@ TEST(EnglishPhrases, ScaleWordsAreHeardAsThemselves) {
             std::printf("%10zu", heardAs[r][c]);
             said += heardAs[r][c];
         }
-        const double right = said ? static_cast<double>(heardAs[r][r]) / static_cast<double>(said) : 0;
+        const double right =
+            said ? static_cast<double>(heardAs[r][r]) / static_cast<double>(said) : 0;
         std::printf("%7.1f%%\n", 100 * right);
         EXPECT_GT(said, 0u) << scale[r] << " never said: draw more phrases";
         EXPECT_GE(right, kScaleWordHeardRight) << scale[r];
@@ -601,8 +608,8 @@ TEST(MandarinListening, EveryOneSyllableClipHasItsTone) {
     std::vector<Contour> contours;
     for (const MandarinClip& m : kMandarin) {
         std::string out;
-        ASSERT_EQ(run("aubiopitch -p yinfft -u midi -s -50 -i " + shellQuoted(folder + m.clip), &out),
-                  0)
+        ASSERT_EQ(
+            run("aubiopitch -p yinfft -u midi -s -50 -i " + shellQuoted(folder + m.clip), &out), 0)
             << m.clip;
         contours.push_back(contourOf(out));
     }
