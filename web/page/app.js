@@ -29,15 +29,19 @@
     return m ? { width: +m[1], height: +m[2] } : null;
   }
 
-  // The frame in device pixels: the viewport's, or one given for tests.
+  // The frame in device pixels: the viewport's on a phone held upright, or
+  // one given for tests. The calculator is drawn upright only, so a wider
+  // viewport (a desktop window, a phone on its side) gets the window's
+  // upright 2:3 frame at its full height, with borders beside it; an
+  // upright tablet keeps its own (the 4:3 rows of the resolution table).
   function frameSize() {
     var fixed = fixedFrame();
     if (fixed) return fixed;
     var ratio = window.devicePixelRatio || 1;
-    return {
-      width: Math.max(1, Math.round(window.innerWidth * ratio)),
-      height: Math.max(1, Math.round(window.innerHeight * ratio)),
-    };
+    var width = Math.max(1, Math.round(window.innerWidth * ratio));
+    var height = Math.max(1, Math.round(window.innerHeight * ratio));
+    if (width > height) width = Math.max(1, Math.round(height * 2 / 3));
+    return { width: width, height: height };
   }
 
   // --- the frame loop, run only while something moves ---------------------

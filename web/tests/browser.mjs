@@ -12,9 +12,9 @@ export const chromiumPath = process.env.VOCALINO_CHROMIUM || '/usr/bin/chromium'
 
 // The server on a free port; resolves to { url, stop, sent } where sent()
 // is the bytes of response bodies it has sent so far.
-export function startServer() {
+export function startServer(folder = site) {
   return new Promise((resolveStart, reject) => {
-    const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), site, '0'],
+    const child = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), folder, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, VOCALINO_SERVE_LOG: '1' } });
     let text = '';
     let started = false;

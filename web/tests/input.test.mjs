@@ -78,42 +78,56 @@ async function pressKey(page, key) {
   if (modifier) await page.keyboard.up(modifier);
 }
 
-test('a 360x640 phone viewport shows every key inside it and takes taps', async () => {
-  const viewport = { width: 360, height: 640, scale: 3, touch: true };
-  const { context, page } = await freshPage(browser, `${server.url}?lang=en_US.UTF-8&sw=0`, viewport);
-  try {
-    const frame = await page.evaluate(() => {
-      const c = document.getElementById('screen');
-      const r = c.getBoundingClientRect();
-      return { width: c.width, height: c.height, css: [r.left, r.top, r.width, r.height] };
-    });
-    assert.deepEqual([frame.width, frame.height], [1080, 1920]);
-    assert.deepEqual(frame.css, [0, 0, 360, 640]);
-    const { png, tree } = desktopScreenshot('phone', [], { frame: '1080x1920' });
-    for (const tag of Object.values(TAGS)) {
-      const [node] = nodesWithTag(tree, tag);
-      assert.ok(node, `key ${tag} is on the screen`);
-      const [w, h] = node.size;
-      const low = designToCss(tree, [node.position[0] - w / 2, node.position[1] - h / 2], 3);
-      const high = designToCss(tree, [node.position[0] + w / 2, node.position[1] + h / 2], 3);
-      for (const p of [low, high]) {
-        assert.ok(p.x >= 0 && p.x <= 360 && p.y >= 0 && p.y <= 640, `key ${tag} at ${JSON.stringify(p)}`);
+// A phone held upright gets its whole viewport as the frame; a desktop
+// window (wider than high) gets the window's upright 2:3 frame, centred.
+const VIEWPORTS = [
+  { name: 'a 360x640 phone', viewport: { width: 360, height: 640, scale: 3, touch: true },
+    frame: [1080, 1920], css: [0, 0, 360, 640] },
+  { name: 'a 1280x720 desktop window', viewport: { width: 1280, height: 720, scale: 1 },
+    frame: [480, 720], css: [400, 0, 480, 720] },
+];
+
+for (const v of VIEWPORTS) {
+  test(`${v.name} shows every key inside the viewport, as the window draws it, and takes touches`, async () => {
+    const { context, page } = await freshPage(browser, `${server.url}?lang=en_US.UTF-8&sw=0`, v.viewport);
+    try {
+      const frame = await page.evaluate(() => {
+        const c = document.getElementById('screen');
+        return [c.width, c.height];
+      });
+      assert.deepEqual(frame, v.frame);
+      const [left, top, width, height] = v.css;
+      const scale = v.viewport.scale;
+      const { png, tree } = desktopScreenshot(`frame-${frame.join('x')}`, [], { frame: frame.join('x') });
+      const toPage = (p) => {
+        const at = designToCss(tree, p, scale);
+        return { x: at.x + left, y: at.y + top };
+      };
+      for (const tag of Object.values(TAGS)) {
+        const [node] = nodesWithTag(tree, tag);
+        assert.ok(node, `key ${tag} is on the screen`);
+        const [w, h] = node.size;
+        for (const corner of [[-w / 2, -h / 2], [w / 2, h / 2]]) {
+          const p = toPage([node.position[0] + corner[0], node.position[1] + corner[1]]);
+          assert.ok(p.x >= left && p.x <= left + width && p.y >= top && p.y <= top + height,
+            `key ${tag} at ${JSON.stringify(p)}`);
+        }
       }
+      await keepFrame(page, 'viewport');
+      const [errors] = await frameErrors(page, 'viewport', [png], [0, 0, frame[0], frame[1]]);
+      assert.ok(errors.whole <= 0.03, `frame error ${errors.whole}`);
+      for (const key of ['4', '2']) {
+        const [node] = nodesWithTag(tree, TAGS[key]);
+        const at = toPage(node.position);
+        if (v.viewport.touch) await page.touchscreen.tap(at.x, at.y);
+        else await page.mouse.click(at.x, at.y);
+      }
+      assert.equal((await page.evaluate(() => window.vocalino.display())).number, '42');
+    } finally {
+      await context.close();
     }
-    // And the page draws them where the window does.
-    await keepFrame(page, 'phone');
-    const [errors] = await frameErrors(page, 'phone', [png], [0, 0, 1080, 1920]);
-    assert.ok(errors.whole <= 0.03, `phone frame error ${errors.whole}`);
-    for (const key of ['4', '2']) {
-      const [node] = nodesWithTag(tree, TAGS[key]);
-      const at = designToCss(tree, node.position, 3);
-      await page.touchscreen.tap(at.x, at.y);
-    }
-    assert.equal((await page.evaluate(() => window.vocalino.display())).number, '42');
-  } finally {
-    await context.close();
-  }
-});
+  });
+}
 
 test('Esc on the main screen is the exit flow: a toast, then the page at rest', async () => {
   const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);

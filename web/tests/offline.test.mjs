@@ -3,7 +3,10 @@
 // icons, service worker).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freshPage, launch, openPage, startServer } from './browser.mjs';
+import { cpSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { freshPage, launch, openPage, scratch, site, startServer } from './browser.mjs';
 
 let server;
 let browser;
@@ -59,5 +62,34 @@ test('Chromium finds the page installable', async () => {
     }
   } finally {
     await page.close();
+  }
+});
+
+test('a new build\'s service worker replaces the old cache', async () => {
+  // A copy of the site, so that its build can be changed under the page.
+  const copy = join(scratch, 'site-copy');
+  cpSync(site, copy, { recursive: true });
+  const own = await startServer(copy);
+  const { context, page } = await freshPage(browser, `${own.url}?lang=en_US.UTF-8`);
+  try {
+    const cachesNow = () => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      return (await caches.keys()).filter((n) => n.startsWith('vocalino-'));
+    });
+    const first = await cachesNow();
+    assert.equal(first.length, 1);
+    const worker = join(copy, 'sw.js');
+    const next = 'vocalino-next-build';
+    const changed = readFileSync(worker, 'utf8').replace(first[0], next);
+    writeFileSync(worker, changed);
+    writeFileSync(`${worker}.gz`, gzipSync(changed));
+    await page.reload();
+    await page.waitForFunction(async (name) => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('vocalino-'));
+      return names.length === 1 && names[0] === name;
+    }, { timeout: 20000, polling: 200 }, next);
+  } finally {
+    await context.close();
+    own.stop();
   }
 });
