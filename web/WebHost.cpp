@@ -232,8 +232,6 @@ void WebHost::setBackground(bool background) {
     if (!app) return;
     if (background) {
         app->applicationDidEnterBackground();
-        // A hidden page may be discarded without another word.
-        engine::SettingsStore::getInstance().flush();
     } else {
         app->applicationWillEnterForeground();
         redraw_ = true;
