@@ -8,6 +8,7 @@
 #include "desktop/DisplayLoss.h"
 #include "desktop/EmbeddedJavaVm.h"
 #include "desktop/HostSetup.h"
+#include "desktop/MessageText.h"
 #include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
@@ -547,8 +548,8 @@ int WindowCommand::run(const std::vector<std::string>& args) {
     const int early = options.parseForCommand("", help(), args);
     if (early >= 0) return early;
     if (!options.rest.empty()) {
-        std::fprintf(stderr, "vocalino: unknown argument %s\n%s", options.rest.front().c_str(),
-                     help());
+        std::fprintf(stderr, "vocalino: unknown argument %s\n%s",
+                     MessageText::shown(options.rest.front()).c_str(), help());
         return 2;
     }
     HostSetup::quietLog(options.verbose);

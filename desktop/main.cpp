@@ -1,4 +1,5 @@
 #include "desktop/KeysCommand.h"
+#include "desktop/MessageText.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
 #include "engine/backends/ondemand/DrawingModule.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         std::printf("vocalino %s\n", VOCALINO_VERSION);
         return 0;
     }
-    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s", command.c_str(), kUsage);
+    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s",
+                 vocalino::MessageText::shown(command).c_str(), kUsage);
     return 2;
 }
