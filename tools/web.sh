@@ -20,6 +20,7 @@ say() { echo "web: $*" >&2; }
 
 case "${1:-build}" in
   serve)
+    [ -f "$site/index.html" ] || { say "no site in $site yet; run tools/web.sh first"; exit 1; }
     exec node "$root/web/serve.mjs" "$site" "${2:-8080}"
     ;;
   test)
