@@ -94,16 +94,19 @@ void FileUtils::setResourceRoot(const std::string& root) {
     root_ = root;
     rootKnown_ = true;
     listings_.clear();
+    found_.clear();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
     listings_.clear();
+    found_.clear();
 }
 
 void FileUtils::setFolderListingCache(bool on) {
     listingCache_ = on;
     listings_.clear();
+    found_.clear();
 }
 
 const FileUtils::Listing& FileUtils::listingOf(const std::string& folder) {
@@ -136,6 +139,7 @@ bool FileUtils::isRegularFileCached(const std::string& path) {
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     listings_.clear();
+    found_.clear();
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
@@ -153,12 +157,24 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) {
     if (isAbsolutePath(filename)) {
         if (isRegularFile(filename)) return filename;
     } else {
+        // With the listings cached, a name found once is found there again
+        // (the same folders, the same listings): answered without the walk.
+        if (listingCache_) {
+            auto known = found_.find(filename);
+            if (known != found_.end()) return known->second;
+        }
+        auto remember = [this, &filename](std::string path) {
+            if (listingCache_) found_.emplace(filename, path);
+            return path;
+        };
         for (const auto& folder : searchPaths_) {
             std::string candidate = joinPath(resolveFolder(folder), filename);
-            if (isRegularFileCached(candidate)) return candidate;
+            if (isRegularFileCached(candidate)) return remember(std::move(candidate));
         }
         std::string candidate = joinPath(getResourceRoot(), filename);
-        if (!getResourceRoot().empty() && isRegularFileCached(candidate)) return candidate;
+        if (!getResourceRoot().empty() && isRegularFileCached(candidate)) {
+            return remember(std::move(candidate));
+        }
     }
     if (popupNotify_) {
         Log::print("fullPathForFilename: No file found at %s. Possible missing file.",
@@ -259,6 +275,7 @@ void FileUtils::reset() {
     popupNotify_ = true;
     listingCache_ = false;
     listings_.clear();
+    found_.clear();
 }
 
 }  // namespace engine

@@ -89,6 +89,9 @@ private:
     bool popupNotify_ = true;
     bool listingCache_ = false;
     std::unordered_map<std::string, Listing> listings_;
+    // Relative names already found through the listings, and where; dropped
+    // with the listings.
+    std::unordered_map<std::string, std::string> found_;
 };
 
 }  // namespace engine
