@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +219,30 @@ TEST(RunawayInputs, HugeTokensAreWorkedOrRefusedInOneShortLine) {
         EXPECT_NE(first.find("bytes)"), std::string::npos) << first.substr(0, 400);
     }
     EXPECT_FALSE(fs::exists(dir.file("bad.png")));
+}
+
+// Out of memory is one line and exit 1, and the picture being written is
+// given up whole; the largest frame is one a real display has.
+TEST(MemoryLimits, AllocationFailureIsOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a memory limit";
+#endif
+    TempDir dir;
+    const std::string shot = dir.file("g.png");
+    const std::string err = dir.file("err.txt");
+    const std::string run = "ulimit -v 400000; exec '" + std::string(VOCALINO_EXE) +
+                            "' screenshot --frame 8192x8192 '" + shot + "' 2>'" + err + "'";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << slurp(err);
+    EXPECT_EQ(slurp(err), "vocalino: out of memory\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"err.txt"}) << "no picture, no temporary file";
+
+    Outcome tooLarge = vocalino({"screenshot", "--frame", "8193x960", shot});
+    EXPECT_EQ(tooLarge.status, 2);
+    EXPECT_NE(tooLarge.err.find("8192"), std::string::npos) << tooLarge.err;
 }
 
 // A small file system of its own, unmounted when the test ends; only root
