@@ -245,6 +245,19 @@ TEST(MemoryLimits, AllocationFailureIsOneLineAndLeavesNothing) {
     EXPECT_NE(tooLarge.err.find("8192"), std::string::npos) << tooLarge.err;
 }
 
+// With no font at all the screen is still drawn, and one line says why its
+// texts are missing.
+TEST(HostileResources, NoFontIsSaidOnce) {
+    TempDir dir;
+    std::ofstream(dir.file("empty.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    Outcome r = vocalino({"screenshot", dir.file("o.png"), "12", "tap:26,452", "wait:2"},
+                         {"FONTCONFIG_FILE=" + dir.file("empty.conf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("no font"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("o.png")));
+}
+
 // A small file system of its own, unmounted when the test ends; only root
 // may mount one.
 class SmallFileSystem {
