@@ -258,6 +258,28 @@ TEST(HostileResources, NoFontIsSaidOnce) {
     EXPECT_TRUE(fs::exists(dir.file("o.png")));
 }
 
+// A resource folder that is a file says so; one named relative to where
+// the program starts works as the same folder named in full.
+TEST(HostileResources, TheResourceFolderIsAFolderWhereverItIsNamedFrom) {
+    TempDir dir;
+    std::ofstream(dir.file("hostname")) << "box\n";
+    Outcome file = vocalino({"keys", "--resources", dir.file("hostname"), "1"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(lineCount(file.err), 1u) << file.err;
+    EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+
+    const std::string resources = copyResources(dir);
+    const std::string here = fs::current_path();
+    fs::current_path(dir.path());
+    Outcome relative =
+        vocalino({"screenshot", "--resources", "resources", dir.file("rel.png"), "12"});
+    fs::current_path(here);
+    Outcome full = vocalino({"screenshot", "--resources", resources, dir.file("full.png"), "12"});
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(relative.err, "");
+    EXPECT_EQ(slurp(dir.file("rel.png")), slurp(dir.file("full.png")));
+}
+
 // A small file system of its own, unmounted when the test ends; only root
 // may mount one.
 class SmallFileSystem {
