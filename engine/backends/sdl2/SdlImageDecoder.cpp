@@ -57,10 +57,6 @@ bool readHeader(const unsigned char* data, std::size_t size, Format* format, int
         return false;
     }
     if (result == ImageDecoder::SizeResult::NotAPicture) return false;
-    if (*format == Format::Png && !pngChunksComplete(data, size)) {
-        *error = "not a picture: the PNG file is cut short";
-        return false;
-    }
     *error = PictureLimits::problem(*width, *height);
     return error->empty();
 }
@@ -74,6 +70,10 @@ bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image*
     Format format;
     int width = 0, height = 0;
     if (!readHeader(data, size, &format, &width, &height, &why)) return false;
+    if (format == Format::Png && !pngChunksComplete(data, size)) {
+        why = "not a picture: the PNG file is cut short";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     // Decoded as the format the header was read as, never another.
     SDL_Surface* loaded = nullptr;
