@@ -53,8 +53,9 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             std::string f;
             if (!value(&f)) return false;
             if (!parseFrame(f, &frameWidth, &frameHeight)) {
-                *error = "bad frame size \"" + MessageText::shown(f) +
-                         "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960, at most 8192 on a side";
+                *error =
+                    "bad frame size \"" + MessageText::shown(f) +
+                    "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960, at most 8192 on a side";
                 return false;
             }
         } else if (a == "--no-java") {
