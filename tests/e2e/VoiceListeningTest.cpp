@@ -373,6 +373,14 @@ Listening listenToPhrases() {
             return std::vector<std::string>{"(" + std::string(s.name) + " failed)"};
         return hear(stem + ".wav", grammar, stem + ".16k.wav");
     });
+    // A voice that could not speak or be heard would lower the bar unseen.
+    for (size_t job = 0; job < peers.size(); ++job) {
+        if (!peers[job].empty() && peers[job][0].front() == '(') {
+            l.failure = kSpeakers[job / n].name + std::string(" on ") + l.texts[job % n] + ": " +
+                        peers[job][0];
+            return l;
+        }
+    }
     for (size_t k = 0; k < speakers; ++k) {
         l.heard.emplace_back(peers.begin() + static_cast<long>(k * n),
                              peers.begin() + static_cast<long>((k + 1) * n));
