@@ -9,6 +9,7 @@
 #include "desktop/EmbeddedJavaVm.h"
 #include "desktop/HostSetup.h"
 #include "desktop/MessageText.h"
+#include "desktop/SignalCleanup.h"
 #include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
@@ -346,6 +347,7 @@ bool Window::open(const CommandOptions& options, std::string* error) {
         return false;
     }
     DisplayLoss::install();
+    SignalCleanup::noteQuitSignals();  // after SDL's handlers, which it passes signals on to
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's own software renderer over the window's shared-memory surface:
     // the frames are light and drawn only when something changed, the
@@ -527,6 +529,7 @@ int Window::run(const CommandOptions& options) {
     engine::SettingsStore::getInstance().flush();
     EmbeddedJavaVm::stop();
     close();
+    SignalCleanup::endByNotedSignal();
     return 0;
 }
 
@@ -540,7 +543,9 @@ const char* WindowCommand::help() {
            "Backspace deletes, Delete clears, F9 changes the sign, Space speaks the number,\n"
            "Ctrl+L / Ctrl+R / Ctrl+P / Ctrl+Q are MC / MR / M+ / M-. F2 opens the settings\n"
            "(there L steps the voice, K switches the key sounds, F2 closes them), F1 the\n"
-           "about panel (any key closes it). Esc is the back key: twice quits.\n";
+           "about panel (any key closes it). Esc closes a panel; on the calculator it is\n"
+           "the back key: twice quits. Ctrl+C (or Ctrl+Insert) copies the number shown,\n"
+           "Ctrl+V (or Shift+Insert) types a copied number.\n";
 }
 
 int WindowCommand::run(const std::vector<std::string>& args) {
