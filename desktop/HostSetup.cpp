@@ -9,6 +9,7 @@
 #include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
+#include "engine/context/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/java/JniEnvironment.h"
 #include "engine/platform/Application.h"
@@ -28,6 +29,9 @@
 
 namespace vocalino {
 namespace {
+
+// The run's engine: every facility lives in it from prepare to shutDown.
+std::unique_ptr<engine::EngineContext> g_engineContext;
 
 bool isDirectory(const std::string& path) {
     struct stat st;
@@ -103,6 +107,13 @@ const char* HostSetup::voiceName(int language) {
 }
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
+    // A fresh engine for each run.
+    shutDown();
+    g_engineContext = std::make_unique<engine::EngineContext>();
+    // A command that ends early still shuts down in order: the scene and the
+    // delegate go before the engine they talk to on the way out.
+    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
+    (void)registered;
     // The host chooses how sounds, pictures and text are read and drawn; the
     // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
@@ -177,15 +188,13 @@ void HostSetup::launch() {
     if (!app) return;
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
-    // A command that ends early still shuts down in order: the scene and the
-    // delegate go before the engine's singletons they talk to on the way out.
-    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
-    (void)registered;
 }
 
 void HostSetup::shutDown() {
+    if (!g_engineContext) return;
     if (engine::Director::getInstance().getRunningScene()) engine::Director::getInstance().end();
     delete engine::Application::getInstance();
+    g_engineContext.reset();
 }
 
 }  // namespace vocalino

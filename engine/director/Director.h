@@ -30,7 +30,19 @@ class Scene;
 // headless; either way it moves the one frame clock.
 class Director {
 public:
+    // The live engine context's.
     static Director& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(Director* instance);
+
+    // Needs the live context's facilities below it (the engine context
+    // makes it last and destroys it first).
+    Director();
+    // The running scene leaves and is cleaned up (its nodes' timers,
+    // actions and listeners go) while everything it talks to still exists.
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
 
     Scheduler& getScheduler();
     ActionManager& getActionManager();
@@ -119,11 +131,7 @@ public:
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
-    // Back to the state of a fresh process (tests).
-    void reset();
-
 private:
-    Director();
     void setNextScene();
     void updateStats(double dt);
     void drawStats();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 
 #ifndef VOCALINO_RESOURCE_DIR
@@ -33,12 +34,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+InstanceSlot<FileUtils> g_instance("FileUtils");
+
 }  // namespace
 
-FileUtils& FileUtils::getInstance() {
-    static FileUtils utils;
-    return utils;
-}
+FileUtils& FileUtils::getInstance() { return g_instance.get(); }
+
+void FileUtils::setInstance(FileUtils* instance) { g_instance.set(instance); }
 
 bool FileUtils::isRegularFile(const std::string& path) {
     struct stat st;
@@ -219,15 +221,6 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
     if (!getContents(filename, &s)) return {};
     return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(s.data()),
                                       reinterpret_cast<const unsigned char*>(s.data()) + s.size());
-}
-
-void FileUtils::reset() {
-    root_.clear();
-    rootKnown_ = false;
-    searchPaths_.clear();
-    popupNotify_ = true;
-    listingCache_ = false;
-    listings_.clear();
 }
 
 }  // namespace engine

@@ -12,7 +12,12 @@ namespace engine {
 // Relative entries are taken relative to the resource root.
 class FileUtils {
 public:
+    // The live engine context's.
     static FileUtils& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(FileUtils* instance);
+
+    FileUtils() = default;
 
     // The folder that holds the resource tree. Found once from, in order:
     // an explicit setResourceRoot, $VOCALINO_RESOURCES, "resources" beside
@@ -63,11 +68,7 @@ public:
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
     static bool isRegularFile(const std::string& path);
 
-    // Back to a fresh process's state (tests).
-    void reset();
-
 private:
-    FileUtils() = default;
     std::string resolveFolder(const std::string& folder);
     // Whether `path` names a regular file, from the listing of its folder
     // when the cache is on.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PropertyList.h"
@@ -209,12 +210,13 @@ std::string fullPathQuietly(const std::string& file) {
     return full;
 }
 
+InstanceSlot<SpriteFrameCache> g_instance("SpriteFrameCache");
+
 }  // namespace
 
-SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
+SpriteFrameCache& SpriteFrameCache::getInstance() { return g_instance.get(); }
+
+void SpriteFrameCache::setInstance(SpriteFrameCache* instance) { g_instance.set(instance); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());

@@ -19,7 +19,14 @@ class PropertyList;
 // one warning.
 class SpriteFrameCache {
 public:
+    // The live engine context's.
     static SpriteFrameCache& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(SpriteFrameCache* instance);
+
+    SpriteFrameCache() = default;
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
     // The plist is found along the search paths. Its picture is the
     // metadata's file name, taken beside the plist, or else the plist's own
@@ -43,7 +50,6 @@ public:
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
-    SpriteFrameCache() = default;
 
     struct Sheet {
         std::vector<std::string> names;

@@ -29,9 +29,12 @@ public:
     // False with a reason when no font can be used for the text.
     virtual bool rasterize(const TextRequest& request, Image* out, std::string* error) = 0;
 
-    // The host's rasterizer for every label; nullptr until one is set.
+    // The host's rasterizer for every label, kept by the live engine
+    // context; nullptr until one is set.
     static void setShared(std::unique_ptr<TextRasterizer> rasterizer);
     static TextRasterizer* shared();
+    // Where the engine context keeps it (nullptr when the context goes).
+    static void setSharedSlot(std::unique_ptr<TextRasterizer>* slot);
 };
 
 }  // namespace engine
