@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git python3
   clang libclang-rt-14-dev clang-format clang-tidy
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
   libpugixml-dev
   rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/backends/libpng/PngHeaderReader.h"
 #include "engine/backends/sdl2/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
 
@@ -31,6 +32,11 @@ bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image*
         return false;
     }
     return imageFromSurface(loaded, "picture", out, error);
+}
+
+ImageDecoder::SizeResult SdlImageDecoder::readSize(const unsigned char* data, std::size_t size,
+                                                   int* width, int* height, std::string* error) {
+    return PngHeaderReader::read(data, size, kMaxSide, width, height, error);
 }
 
 bool SdlImageDecoder::writePng(const Image& image, const std::string& path, std::string* error) {

@@ -16,6 +16,9 @@ public:
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    // PNG sizes from the header; other formats are decoded to be measured.
+    SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
+                        std::string* error) override;
 
     // Writes pixels as a PNG file; false with SDL2_image's reason.
     static bool writePng(const Image& image, const std::string& path, std::string* error);
