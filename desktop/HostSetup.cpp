@@ -30,9 +30,6 @@
 namespace vocalino {
 namespace {
 
-// The run's engine: every facility lives in it from prepare to shutDown.
-std::unique_ptr<engine::EngineContext> g_engineContext;
-
 bool isDirectory(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -107,13 +104,6 @@ const char* HostSetup::voiceName(int language) {
 }
 
 bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::string* error) {
-    // A fresh engine for each run.
-    shutDown();
-    g_engineContext = std::make_unique<engine::EngineContext>();
-    // A command that ends early still shuts down in order: the scene and the
-    // delegate go before the engine they talk to on the way out.
-    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
-    (void)registered;
     // The host chooses how sounds, pictures and text are read and drawn; the
     // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
@@ -175,9 +165,9 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
-    // Loaded here, on the UI thread before the launch, before the Java side
-    // can ask for the analytics key from a thread of its own: the first load
-    // edits the search paths, which only the UI thread may do.
+    // Loaded here, on the UI thread before the launch, so that the file is
+    // found along this run's resources even when the Java side asks first
+    // from a thread of its own (which reads the default resource root).
     AppSettings::getInstance();
     return true;
 }
@@ -188,13 +178,17 @@ void HostSetup::launch() {
     if (!app) return;
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
+    // A command that ends early still shuts down in order: the scene and the
+    // delegate go before the engine's singletons they talk to on the way out.
+    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
+    (void)registered;
 }
 
 void HostSetup::shutDown() {
-    if (!g_engineContext) return;
+    // Nothing is left to shut down once the engine is gone (main's end).
+    if (!engine::EngineContext::current()) return;
     if (engine::Director::getInstance().getRunningScene()) engine::Director::getInstance().end();
     delete engine::Application::getInstance();
-    g_engineContext.reset();
 }
 
 }  // namespace vocalino

@@ -19,18 +19,16 @@ public:
         DefaultFile,  // the user's settings file unless --settings is given
     };
 
-    // A fresh engine context (engine::EngineContext, the one place a run's
-    // engine is made), then the sound, picture and text backends, the
-    // resources, the system language, the frame and the settings store. False with a message for
+    // The sound, picture and text backends, the resources, the system
+    // language, the frame and the settings store. False with a message for
     // the user when the setup cannot be done; nothing of the app runs yet,
     // so a command may still change settings before the screen is built.
     static bool prepare(const CommandOptions& options, Settings settings, std::string* error);
     // The native start hook, then the delegate's launch: the main screen is
     // the running scene afterwards.
     static void launch();
-    // As at the platform's shut-down: the scene leaves, the delegate is
-    // destroyed, then the engine context. Runs at exit too, once prepared;
-    // calling it again is harmless.
+    // As at the platform's shut-down: the scene leaves and the delegate is
+    // destroyed. Runs at exit too, once launched; calling it again is harmless.
     static void shutDown();
 
     // Diagnostics go to stderr only with --verbose (or VOCALINO_VERBOSE=1);

@@ -1,8 +1,11 @@
+#include "desktop/HostSetup.h"
 #include "desktop/KeysCommand.h"
 #include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
 #include "desktop/WindowCommand.h"
+
+#include "engine/context/EngineContext.h"
 
 #include <cstdio>
 #include <string>
@@ -22,10 +25,24 @@ const char* kUsage =
     "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
     "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
 
+int runCommand(std::vector<std::string> args);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The run's engine: every facility lives here until main returns, so
+    // whatever a command leaves running (a scene, a node's timer) ends
+    // with it, in order, before the program's statics go.
+    engine::EngineContext engine;
+    const int status = runCommand(std::vector<std::string>(argv + 1, argv + argc));
+    // The app goes before the engine it talks to.
+    vocalino::HostSetup::shutDown();
+    return status;
+}
+
+namespace {
+
+int runCommand(std::vector<std::string> args) {
     // No command, or only options: the window.
     if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
                          args.front() != "--help" && args.front() != "--version")) {
@@ -48,3 +65,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s", command.c_str(), kUsage);
     return 2;
 }
+
+}  // namespace

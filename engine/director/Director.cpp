@@ -29,6 +29,8 @@ Director& Director::getInstance() { return g_instance.get(); }
 
 void Director::setInstance(Director* instance) { g_instance.set(instance); }
 
+bool Director::hasInstance() { return g_instance.find() != nullptr; }
+
 Director::Director() : renderView_(std::make_unique<RenderView>()) {
     NodeContext::current().renderView = renderView_.get();
 }
@@ -60,7 +62,11 @@ void Director::runWithScene(const RefPtr<Scene>& scene) {
         replaceScene(scene);
         return;
     }
-    ended_ = false;
+    if (ended_) {
+        // A first scene after end() starts a new run.
+        ended_ = false;
+        animating_ = true;
+    }
     runningScene_ = scene;
     runningScene_->onEnter();
     NodeContext::markDirty();

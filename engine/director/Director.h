@@ -34,6 +34,8 @@ public:
     static Director& getInstance();
     // The engine context puts its own here (nullptr when it goes).
     static void setInstance(Director* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
 
     // Needs the live context's facilities below it (the engine context
     // makes it last and destroys it first).
@@ -50,7 +52,8 @@ public:
 
     // --- scenes ---
     // The first scene: it joins at once (onEnter), so input reaches it
-    // before the first frame. With a scene already running it replaces it.
+    // before the first frame; after end() it starts a new run. With a
+    // scene already running it replaces it.
     void runWithScene(const RefPtr<Scene>& scene);
     // The next scene takes over at the start of the next frame, so a scene
     // can replace itself from inside its own handlers; the old one leaves

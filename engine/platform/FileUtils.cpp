@@ -42,6 +42,8 @@ FileUtils& FileUtils::getInstance() { return g_instance.get(); }
 
 void FileUtils::setInstance(FileUtils* instance) { g_instance.set(instance); }
 
+bool FileUtils::hasInstance() { return g_instance.find() != nullptr; }
+
 bool FileUtils::isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -150,13 +152,21 @@ std::string FileUtils::resolveFolder(const std::string& folder) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    return fullPathForFilename(filename, {});
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename,
+                                           const std::vector<std::string>& moreSearchPaths) {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) {
         if (isRegularFile(filename)) return filename;
     } else {
-        for (const auto& folder : searchPaths_) {
-            std::string candidate = joinPath(resolveFolder(folder), filename);
-            if (isRegularFileCached(candidate)) return candidate;
+        const std::vector<std::string>* lists[] = {&searchPaths_, &moreSearchPaths};
+        for (const auto* list : lists) {
+            for (const auto& folder : *list) {
+                std::string candidate = joinPath(resolveFolder(folder), filename);
+                if (isRegularFileCached(candidate)) return candidate;
+            }
         }
         std::string candidate = joinPath(getResourceRoot(), filename);
         if (!getResourceRoot().empty() && isRegularFileCached(candidate)) return candidate;

@@ -16,6 +16,8 @@ public:
     static FileUtils& getInstance();
     // The engine context puts its own here (nullptr when it goes).
     static void setInstance(FileUtils* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
 
     FileUtils() = default;
 
@@ -44,6 +46,10 @@ public:
     // resource root itself comes last); an absolute name is returned as is
     // when it exists. "" when nothing is found.
     std::string fullPathForFilename(const std::string& filename);
+    // The same with more folders searched after the list (before the root),
+    // leaving the list as it is.
+    std::string fullPathForFilename(const std::string& filename,
+                                    const std::vector<std::string>& moreSearchPaths);
     bool isFileExist(const std::string& filename);
 
     // Whole-file reads; false / empty when the file cannot be read. A file

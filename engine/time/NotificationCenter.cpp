@@ -13,6 +13,8 @@ NotificationCenter& NotificationCenter::getInstance() { return g_instance.get();
 
 void NotificationCenter::setInstance(NotificationCenter* instance) { g_instance.set(instance); }
 
+bool NotificationCenter::hasInstance() { return g_instance.find() != nullptr; }
+
 void NotificationCenter::addObserver(const void* target, const std::string& name,
                                      Callback callback) {
     observers_.add(Observer{target, name, std::move(callback)});

@@ -19,6 +19,8 @@ public:
     static NotificationCenter& getInstance();
     // The engine context puts its own here (nullptr when it goes).
     static void setInstance(NotificationCenter* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
 
     NotificationCenter() = default;
     NotificationCenter(const NotificationCenter&) = delete;

@@ -5,6 +5,7 @@
 #include "engine/render/TextureCache.h"
 #include "support/TempFolder.h"
 #include "support/engine/TestPictures.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,13 @@ std::string plist(const std::string& frames, const std::string& metadata) {
 class SpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         // The sheet picture: 64x32 pixels.
         ASSERT_TRUE(testsupport::writePicture(dir.path() + "/sheet.png",
                                               testsupport::solidImage(64, 32, testsupport::kRed)));
     }
-    void TearDown() override {
-        frames.removeSpriteFrames();
-        TextureCache::getInstance().removeAllTextures();
-        engine::FileUtils::getInstance().reset();
-    }
-
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
     testsupport::TempFolder dir;
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
 };
