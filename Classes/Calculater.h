@@ -23,7 +23,8 @@ public:
     // no error, display "0", no expression. The display configuration stays.
     void init();
 
-    // One key. Dropped while a spoken number plays.
+    // One key. Dropped while a spoken number plays. A refused key (also a
+    // dropped one) posts "CalculaterEventKeyRefused".
     void enter(CalculaterTag tag);
     // The three handlers enter offers a key to, in this order; each returns
     // true when it took the key.
@@ -89,6 +90,11 @@ private:
     // The number an operator key works on: the typed number, else the display.
     std::string currentOperand() const;
     void playKeySound(const char* file) const;
+    // A key it will not take: the error sound, and "CalculaterEventKeyRefused"
+    // so that the screen can show it too (a sound alone says nothing with the
+    // key sounds off or no audio device).
+    void refuseKey() const;
+    void postKeyRefused() const;
     void postDisplayChanged() const;
     void logExpression() const;
 

@@ -5,8 +5,8 @@
 #include "Classes/Calculater.h"
 #include "desktop/MessageText.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
-#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/backends/ondemand/OnDemandImageDecoder.h"
+#include "engine/backends/ondemand/OnDemandTextRasterizer.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/context/EngineContext.h"
@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -107,17 +108,28 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     // The host chooses how sounds, pictures and text are read and drawn; the
     // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+    // Pictures and text through the drawing module, opened when something
+    // is first drawn.
     engine::TextureCache::getInstance().setImageDecoder(
-        std::make_unique<engine::SdlImageDecoder>());
-    engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
+        std::make_unique<engine::OnDemandImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::OnDemandTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     std::string root = options.resources;
     if (!root.empty()) {
-        if (!isDirectory(root)) {
+        struct stat st;
+        if (::stat(root.c_str(), &st) != 0) {
             *error = "resource folder \"" + MessageText::printable(root) + "\" does not exist";
             return false;
         }
+        if (!S_ISDIR(st.st_mode)) {
+            *error = "\"" + MessageText::printable(root) + "\" is not a folder";
+            return false;
+        }
+        // Found files are named by their full path; a relative root would be
+        // looked up again under itself.
+        root = std::filesystem::absolute(root).lexically_normal().string();
+        if (root.size() > 1 && root.back() == '/') root.pop_back();
     } else {
         // Searched once, so a bad VOCALINO_RESOURCES is reported once.
         root = engine::FileUtils::findDefaultResourceRoot();

@@ -11,6 +11,7 @@
 #include "desktop/RealTimePacer.h"
 #include "desktop/StandardOutput.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
 #include "engine/director/Director.h"
@@ -151,6 +152,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSetup::quietLog(options.verbose);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
         return 2;

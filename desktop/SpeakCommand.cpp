@@ -12,6 +12,7 @@
 #include "desktop/StandardOutput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/offline/WavRenderOutput.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
@@ -146,6 +147,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     HostSetup::quietLog(options.verbose);
     // A one-shot render may map its clips: nothing rewrites them meanwhile.
     engine::AudioEngine::getInstance().setMappedFiles(!wavPath.empty());
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;

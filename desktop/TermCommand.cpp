@@ -6,6 +6,7 @@
 #include "desktop/KeyTable.h"
 #include "desktop/RawTerminal.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 
@@ -151,6 +152,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     struct ObserverReset {
         ~ObserverReset() { HostSetup::setWarningObserver(nullptr); }
     } observerReset;
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
         std::fprintf(stderr, "vocalino term: %s%s\n", error.c_str(), plain ? "" : "\r");
         return 2;

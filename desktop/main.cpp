@@ -1,10 +1,8 @@
 #include "desktop/HostSetup.h"
 #include "desktop/KeysCommand.h"
-#include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
-#include "desktop/WindowCommand.h"
-
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/context/EngineContext.h"
 
 #include <cstdio>
@@ -25,7 +23,20 @@ const char* kUsage =
     "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
     "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
 
-int runCommand(std::vector<std::string> args);
+// The window and the screenshot draw: their code is in the drawing module.
+int runDrawingCommand(const char* function, const char* name,
+                      const std::vector<std::string>& args) {
+    std::string error;
+    using Run = int (*)(const std::vector<std::string>*);
+    auto run = reinterpret_cast<Run>(engine::DrawingModule::find(function, &error));
+    if (!run) {
+        std::fprintf(stderr, "vocalino%s: cannot draw: %s\n", name, error.c_str());
+        return 2;
+    }
+    return run(&args);
+}
+
+int runCommand(const std::vector<std::string>& args);
 
 }  // namespace
 
@@ -42,18 +53,20 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int runCommand(std::vector<std::string> args) {
+int runCommand(const std::vector<std::string>& args) {
     // No command, or only options: the window.
     if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
                          args.front() != "--help" && args.front() != "--version")) {
-        return vocalino::WindowCommand::run(args);
+        return runDrawingCommand("vocalino_drawing_window", "", args);
     }
     const std::string command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "keys") return vocalino::KeysCommand::run(rest);
     if (command == "speak") return vocalino::SpeakCommand::run(rest);
     if (command == "term") return vocalino::TermCommand::run(rest);
-    if (command == "screenshot") return vocalino::ScreenshotCommand::run(rest);
+    if (command == "screenshot") {
+        return runDrawingCommand("vocalino_drawing_screenshot", " screenshot", rest);
+    }
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(kUsage, stdout);
         return 0;

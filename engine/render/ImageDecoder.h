@@ -33,6 +33,8 @@ public:
         (void)error;
         return SizeResult::Unknown;
     }
+    // A file larger than this is refused before it is read.
+    virtual std::size_t maxFileSize() const { return static_cast<std::size_t>(-1); }
 };
 
 }  // namespace engine

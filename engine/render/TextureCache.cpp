@@ -84,8 +84,12 @@ RefPtr<Texture2D> TextureCache::addImageQuietly(const std::string& fileOrFullPat
     Image image;
     int width = 0, height = 0;
     ImageDecoder::SizeResult header = ImageDecoder::SizeResult::Unknown;
-    if (!files.getContents(full, bytes.get()) || bytes->empty()) {
-        why = "empty or unreadable file";
+    // Read quietly and only when of a size a picture may have: the one
+    // warning that follows names the file and the reason.
+    if (!FileUtils::readRegularFile(full, bytes.get(), decoder_->maxFileSize(), &why)) {
+        // why says what went wrong
+    } else if (bytes->empty()) {
+        why = "empty file";
     } else {
         const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
         header = decoder_->readSize(data, bytes->size(), &width, &height, &why);

@@ -234,7 +234,7 @@ TEST(ScreenshotCommand, TapsOpenThePanelsOverTheScreen) {
     }
     // The close button, the next frame: the settings panel is gone again.
     Tree closed =
-        screenshotTree({"screenshot", "--tree", dir.file("c.png"), "tap:296,452", "tap:288,456"});
+        screenshotTree({"screenshot", "--tree", dir.file("c.png"), "tap:296,452", "tap:296,411"});
     ASSERT_TRUE(closed.doc.IsObject());
     EXPECT_EQ(closed.doc["scene"]["children"].Size(), 1u);
     // The back key leaves a panel open.

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,6 +132,66 @@ double differingShare(const Picture& a, const Picture& b, int tolerance) {
         }
     }
     return static_cast<double>(differing) / (static_cast<double>(a.rgb.size()) / 3.0);
+}
+
+// WCAG's relative luminance and contrast ratio, for text against what
+// shows behind it.
+double luminance(const unsigned char* rgb) {
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+        const double v = rgb[c] / 255.0;
+        sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+double contrast(const unsigned char* a, const unsigned char* b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lightest pixel in the side strips of a 640-pixel-wide frame, where
+// the about panel's centred credits never reach: what shows through its
+// backdrop anywhere.
+std::vector<unsigned char> lightestAtTheSides(const Picture& p) {
+    std::vector<unsigned char> best = {0, 0, 0};
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (x >= 120 && x < p.width - 120) continue;
+            if (luminance(p.at(x, y)) > luminance(best.data()))
+                best.assign(p.at(x, y), p.at(x, y) + 3);
+        }
+    }
+    return best;
+}
+
+// Where the display panel and the main number's ink lie across a frame of
+// 640x960 pixels: the panel's dark face (inside its edge line) from the
+// first to the last dark pixel of a row below the number, the ink from the
+// number's green pixels.
+struct DisplayColumns {
+    int panelLeft = -1, panelRight = -1, inkLeft = -1, inkRight = -1;
+};
+DisplayColumns displayColumns(const Picture& p) {
+    DisplayColumns d;
+    const int row = 276;  // under the number, inside the panel
+    for (int x = 0; x < p.width; ++x) {
+        const unsigned char* c = p.at(x, row);
+        if (c[0] + c[1] + c[2] < 150) {
+            if (d.panelLeft < 0) d.panelLeft = x;
+            d.panelRight = x;
+        }
+    }
+    for (int y = 160; y < 285; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char* c = p.at(x, y);
+            if (c[1] > 60 && c[1] > c[0] + 30 && c[1] > c[2] + 30) {
+                if (d.inkLeft < 0 || x < d.inkLeft) d.inkLeft = x;
+                d.inkRight = std::max(d.inkRight, x);
+            }
+        }
+    }
+    return d;
 }
 
 // The program in its window, with its own settings file.
@@ -401,6 +462,68 @@ TEST_F(WindowTest, MinimisedWindowIsInTheBackgroundUntilRestored) {
     Picture shown;
     ASSERT_TRUE(window.capture(dir.file("restored.png"), &shown));
     EXPECT_LT(differingShare(shown, headless({"7"}), 8), 0.0005);
+}
+
+// ---- What every host that draws shows (the headless screen and the window) ----
+
+TEST_F(WindowTest, RefusedKeyFlashesTheDisplayForLessThan300Ms) {
+    const Picture nine = headless({"123456789"});
+    const Picture refused = headless({"1234567890"});
+    const Picture later = headless({"1234567890", "wait:0.3"});
+    EXPECT_GT(differingShare(refused, nine, 8), 0.01) << "no flash right after the key";
+    EXPECT_EQ(differingShare(later, nine, 0), 0.0) << "the flash must be gone after 300 ms";
+    // On the display only: the keys below it are as they were.
+    int differingBelow = 0;
+    for (int y = 300; y < nine.height; ++y) {
+        for (int x = 0; x < nine.width; ++x) {
+            if (std::memcmp(nine.at(x, y), refused.at(x, y), 3) != 0) ++differingBelow;
+        }
+    }
+    // The key just let go is drawn at full size again in both.
+    EXPECT_EQ(differingBelow, 0);
+    // Keys in the error state flash too.
+    EXPECT_GT(differingShare(headless({"1/0=", "5"}), headless({"1/0="}), 8), 0.01);
+}
+
+TEST_F(WindowTest, LongResultsKeepEightPixelsFromTheDisplaysEdges) {
+    for (const char* keys : {"44444444.4", "88888888.8", "1/3=", "8888888.8"}) {
+        const DisplayColumns d = displayColumns(headless({keys}));
+        SCOPED_TRACE(keys);
+        ASSERT_GE(d.inkLeft, 0);
+        ASSERT_GE(d.panelLeft, 0);
+        EXPECT_GE(d.inkLeft - d.panelLeft, 8);
+        EXPECT_GE(d.panelRight - d.inkRight, 8);
+        EXPECT_GT(d.inkRight - d.inkLeft, 400) << "a long number";
+    }
+    // And in the window, drawn by the same code.
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.type("44444444.4");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("long.png"), &shown));
+    const DisplayColumns d = displayColumns(shown);
+    EXPECT_GE(d.inkLeft - d.panelLeft, 8);
+    EXPECT_GE(d.panelRight - d.inkRight, 8);
+}
+
+TEST_F(WindowTest, AboutCreditsReachFourAndAHalfToOneAgainstWhatShowsBehind) {
+    const unsigned char yellow[] = {255, 255, 0}, white[] = {255, 255, 255};
+    // The lightest the main screen can show (white) through the backdrop.
+    for (const char* wait : {"wait:2", "wait:12"}) {
+        const Picture about = headless({"8", "tap:26,452", wait});
+        const std::vector<unsigned char> behind = lightestAtTheSides(about);
+        SCOPED_TRACE(wait);
+        EXPECT_GE(contrast(yellow, behind.data()), 4.5);
+        EXPECT_GE(contrast(white, behind.data()), 4.5);
+    }
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.key("8 F1");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("about.png"), &shown));
+    const std::vector<unsigned char> behind = lightestAtTheSides(shown);
+    EXPECT_GE(contrast(yellow, behind.data()), 4.5);
+    EXPECT_GE(contrast(white, behind.data()), 4.5);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include "engine/base/LogCapture.h"
 #include "engine/platform/FileUtils.h"
+#include "support/HostilePictures.h"
 #include "support/TempFolder.h"
 #include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,12 +53,18 @@ TEST_F(TextureCacheTest, OnePictureUnderItsFullPathSizedInPoints) {
 TEST_F(TextureCacheTest, MissingAndBrokenPicturesGiveNullWithOneLine) {
     dir.write("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
     dir.write("empty.png", "");
+    dir.write("claims.png", testsupport::pngClaiming(46500, 46500, 0));
+    // Sparse: three gigabytes that take no room, refused before reading.
+    dir.write("huge.png", "");
+    std::filesystem::resize_file(dir.path() + "/huge.png", 3ULL << 30);
     struct Case {
         const char* file;
         const char* line;
     } cases[] = {{"nowhere.png", "No file found at nowhere.png"},
                  {"bad.png", "cannot read picture"},
-                 {"empty.png", "empty or unreadable"}};
+                 {"empty.png", "empty file"},
+                 {"claims.png", "46500x46500"},
+                 {"huge.png", "too large"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         engine::LogCapture log;
