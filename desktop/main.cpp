@@ -59,7 +59,7 @@ int runCommand(const std::vector<std::string>& args) {
                          args.front() != "--help" && args.front() != "--version")) {
         return runDrawingCommand("vocalino_drawing_window", "", args);
     }
-    const std::string command = args.front();
+    const std::string& command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "keys") return vocalino::KeysCommand::run(rest);
     if (command == "speak") return vocalino::SpeakCommand::run(rest);

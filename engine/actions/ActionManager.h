@@ -50,7 +50,6 @@ public:
     void nodeDestroyed(Node& node) override;
 
 private:
-
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;

@@ -71,7 +71,6 @@ public:
     void nodeDestroyed(Node& node) override { removeEventListenersForTarget(&node); }
 
 private:
-
     struct Entry {
         RefPtr<EventListener> listener;
     };

@@ -50,7 +50,6 @@ public:
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
-
     struct Sheet {
         std::vector<std::string> names;
         std::vector<std::string> aliases;

@@ -31,9 +31,7 @@ protected:
         ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
         JavaTestVm::takeCalls();
     }
-    void TearDown() override {
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 
     static void launchOn(float width, float height, float pixelsPerDip) {
         engine::Director::getInstance().setFrameSize(engine::Size(width, height));

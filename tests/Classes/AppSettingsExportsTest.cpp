@@ -35,9 +35,7 @@ protected:
         ASSERT_TRUE(AppSettings::getInstance()->init());
         bindNatives();
     }
-    void TearDown() override {
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 
     // What loading the library does for a Java program.
     static void bindNatives() {

@@ -37,9 +37,7 @@ protected:
     // A fresh engine for each test, going after everything below.
     testsupport::TestEngineContext engine_;
 
-    void SetUp() override {
-        engine::FileUtils::getInstance().setResourceRoot(root_.path());
-    }
+    void SetUp() override { engine::FileUtils::getInstance().setResourceRoot(root_.path()); }
 
     // Runs init on the one settings object against the given file text.
     bool initWith(const std::string& text) {

@@ -28,9 +28,7 @@ protected:
         engine::Director::getInstance().setFrameSize(engine::Size(1080, 1920));
         KpCCUtility::resetResolution_X2_SHOW_ALL();
     }
-    void TearDown() override {
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 };
 
 TEST_F(KpCCAdMissingTest, FailedConversionCountsAsNoPixelsAndTheRequestStillGoesOut) {

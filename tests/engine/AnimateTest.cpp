@@ -10,8 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,7 @@ protected:
         }
         animation->setDelayPerUnit(0.5f);
     }
-    void TearDown() override {
-        engine::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { engine::TextureCache::getInstance().removeAllTextures(); }
     // The frame on show, by its width; 9 is the sprite's own picture.
     int shown() const { return static_cast<int>(sprite->getContentSize().width); }
 

@@ -8,8 +8,8 @@
 #include "engine/director/HeadlessLoop.h"
 #include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestEngineContext.h"
 #include "support/TestWav.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 

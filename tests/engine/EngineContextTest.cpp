@@ -65,8 +65,8 @@ void leaveARunBehind(const RefPtr<engine::Scene>& scene, const RefPtr<engine::No
 }
 
 TEST(EngineContextTest, AFreshContextStartsCleanAndTheOneBeforeComesBackWhole) {
+    std::vector<std::string> events;  // outlives the engine, which ends the scene
     testsupport::TestEngineContext outer;
-    std::vector<std::string> events;
     auto scene = engine::makeRef<NotingScene>(&events);
     auto node = engine::makeRef<NotingNode>(&events);
     bool handedOverRan = false;

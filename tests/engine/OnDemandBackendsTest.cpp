@@ -8,8 +8,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,7 @@ protected:
         director.setContentScaleFactor(2.0f);
         director.setRenderer(renderer.get());
     }
-    void TearDown() override {
-        engine::TextureCache::getInstance().removeAllTextures();
-    }
+    void TearDown() override { engine::TextureCache::getInstance().removeAllTextures(); }
     engine::Director& director = engine::Director::getInstance();
     TempFolder dir;
     std::unique_ptr<engine::SdlRenderer> renderer;

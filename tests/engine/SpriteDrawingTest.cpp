@@ -16,8 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
 #include "support/engine/PixelChecks.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

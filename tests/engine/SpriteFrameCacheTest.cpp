@@ -4,8 +4,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 

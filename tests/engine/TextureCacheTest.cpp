@@ -4,8 +4,8 @@
 #include "engine/platform/FileUtils.h"
 #include "support/HostilePictures.h"
 #include "support/TempFolder.h"
-#include "support/engine/TestPictures.h"
 #include "support/engine/TestEngineContext.h"
+#include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
 
