@@ -401,7 +401,14 @@ std::string Calculater::currentOperand() const {
 }
 
 void Calculater::logExpression() const {
-    engine::Log::print("expression:[%s]", expressionText.c_str());
+    // The line "expression:[%s]", built without printf: formatting a long
+    // expression through it costs far more than copying the text.
+    std::string line;
+    line.reserve(expressionText.size() + 13);
+    line += "expression:[";
+    line += expressionText;
+    line += ']';
+    engine::Log::write(line);
 }
 
 void Calculater::pushToken(const std::string& token) {

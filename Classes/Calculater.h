@@ -32,6 +32,12 @@ public:
     bool enterOperatorKey(CalculaterTag tag);
     bool enterFunctionKey(CalculaterTag tag);
 
+    // A key (or a host's input, such as a pasted text) it will not take: the
+    // error sound, and "CalculaterEventKeyRefused" so that the screen can
+    // show it too (a sound alone says nothing with the key sounds off or no
+    // audio device).
+    void refuseKey() const;
+
     std::string getDisplay0() const;
     std::string getDisplay1() const;
     std::string getDisplayM() const;
@@ -90,10 +96,6 @@ private:
     // The number an operator key works on: the typed number, else the display.
     std::string currentOperand() const;
     void playKeySound(const char* file) const;
-    // A key it will not take: the error sound, and "CalculaterEventKeyRefused"
-    // so that the screen can show it too (a sound alone says nothing with the
-    // key sounds off or no audio device).
-    void refuseKey() const;
     void postKeyRefused() const;
     void postDisplayChanged() const;
     void logExpression() const;

@@ -52,7 +52,7 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             std::string f;
             if (!value(&f)) return false;
             if (!parseFrame(f, &frameWidth, &frameHeight)) {
-                *error = "bad frame size \"" + MessageText::printable(f) +
+                *error = "bad frame size \"" + MessageText::shown(f) +
                          "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
                 return false;
             }

@@ -67,6 +67,11 @@ void showWarning(const std::string& line) {
 void HostSetup::quietLog(bool verbose) {
     const char* env = std::getenv("VOCALINO_VERBOSE");
     const bool all = verbose || (env && *env && std::string(env) != "0");
+    // Diagnostics nobody sees are not even formatted. A format that starts
+    // with a conversion may turn out a warning, so it is kept.
+    engine::Log::setFilter(all ? engine::Log::Filter() : [](const char* format) {
+        return startsWith(format, "Warning") || startsWith(format, "Assert") || format[0] == '%';
+    });
     engine::Log::setSink([all](const std::string& line) {
         if (startsWith(line, "Warning") || startsWith(line, "Assert")) {
             showWarning(line);

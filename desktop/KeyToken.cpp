@@ -1,6 +1,7 @@
 #include "desktop/KeyToken.h"
 
 #include "desktop/KeyTable.h"
+#include "desktop/MessageText.h"
 
 #include <cctype>
 #include <cmath>
@@ -34,8 +35,8 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         if (token.compare(0, 5, "wait:") == 0) {
             double seconds = 0.0;
             if (!parsePlainDecimal(token.substr(5), false, &seconds)) {
-                *error =
-                    "bad wait \"" + token + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
+                *error = "bad wait \"" + MessageText::excerpt(token) +
+                         "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
                 return false;
             }
             out.push_back({token, 0, seconds});
@@ -48,7 +49,7 @@ bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep
         for (char c : token) {
             int tag = runKey(c);
             if (tag == 0) {
-                *error = "unknown key \"" + token + "\"; " + validKeysHelp();
+                *error = "unknown key \"" + MessageText::excerpt(token) + "\"; " + validKeysHelp();
                 return false;
             }
             out.push_back({std::string(1, c), tag, 0.0});

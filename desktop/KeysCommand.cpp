@@ -121,20 +121,20 @@ int KeysCommand::run(const std::vector<std::string>& args) {
             if (!options.takeValue("keys", &i, &v)) return 2;
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
                 std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n",
-                             MessageText::printable(v).c_str());
+                             MessageText::shown(v).c_str());
                 return 2;
             }
             if (a == "--sound") {
                 if (v != "on" && v != "off") {
                     std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n",
-                                 MessageText::printable(v).c_str());
+                                 MessageText::shown(v).c_str());
                     return 2;
                 }
                 sound = v == "on";
             }
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             std::fprintf(stderr, "vocalino keys: unknown option %s\n%s",
-                         MessageText::printable(a).c_str(), help());
+                         MessageText::shown(a).c_str(), help());
             return 2;
         } else {
             tokens.push_back(a);

@@ -10,6 +10,7 @@
 #include "desktop/ScreenStep.h"
 #include "desktop/SignalCleanup.h"
 #include "desktop/StandardOutput.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
@@ -100,21 +101,21 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
             if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
                 std::fprintf(stderr,
                              "vocalino screenshot: unknown voice \"%s\"; use zh, en or off\n",
-                             MessageText::printable(v).c_str());
+                             MessageText::shown(v).c_str());
                 return 2;
             }
             if (a == "--sound") {
                 if (v != "on" && v != "off") {
                     std::fprintf(stderr,
                                  "vocalino screenshot: --sound takes on or off, not \"%s\"\n",
-                                 MessageText::printable(v).c_str());
+                                 MessageText::shown(v).c_str());
                     return 2;
                 }
                 sound = v == "on";
             }
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             std::fprintf(stderr, "vocalino screenshot: unknown option %s\n",
-                         MessageText::printable(a).c_str());
+                         MessageText::shown(a).c_str());
             return 2;
         } else {
             positional.push_back(a);
@@ -179,7 +180,13 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     for (const ScreenStep& step : steps) {
         switch (step.kind) {
             case ScreenStep::Kind::Wait:
-                loop.advance(step.seconds);
+                // Frame by frame while anything moves; idle time is passed
+                // over at once, as `keys` does, so a wait of years costs no
+                // more than a second.
+                loop.advance(step.seconds, [&control, &director] {
+                    return control.display().speaking ||
+                           director.getActionManager().getNumberOfRunningActions() > 0;
+                });
                 break;
             case ScreenStep::Kind::Back:
                 control.back();

@@ -116,12 +116,12 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
                 wavPath = v;
             } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {
                 std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n",
-                             MessageText::printable(v).c_str());
+                             MessageText::shown(v).c_str());
                 return 2;
             }
         } else if (a[0] == '-' && !looksNegative) {
             std::fprintf(stderr, "vocalino speak: unknown option %s\n%s",
-                         MessageText::printable(a).c_str(), help());
+                         MessageText::shown(a).c_str(), help());
             return 2;
         } else {
             numbers.push_back(a);
@@ -138,7 +138,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             std::fprintf(stderr,
                          "vocalino speak: \"%s\" is not a number (write it as the display does, "
                          "e.g. -1,234.5)\n",
-                         MessageText::printable(n).c_str());
+                         MessageText::shown(n).c_str());
             return 2;
         }
         kinds.push_back(kind);

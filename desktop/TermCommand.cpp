@@ -4,6 +4,7 @@
 #include "desktop/CommandOptions.h"
 #include "desktop/HostSetup.h"
 #include "desktop/KeyTable.h"
+#include "desktop/MessageText.h"
 #include "desktop/RawTerminal.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/ondemand/DrawingModule.h"
@@ -133,7 +134,8 @@ int TermCommand::run(const std::vector<std::string>& args) {
         if (a == "--plain") {
             plain = true;
         } else {
-            std::fprintf(stderr, "vocalino term: unknown argument %s\n%s", a.c_str(), help());
+            std::fprintf(stderr, "vocalino term: unknown argument %s\n%s",
+                         MessageText::shown(a).c_str(), help());
             return 2;
         }
     }

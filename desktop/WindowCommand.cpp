@@ -1,11 +1,16 @@
 #include "desktop/WindowCommand.h"
 
+#include "Classes/CalculaterTag.h"
 #include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
+#include "desktop/ClipboardText.h"
 #include "desktop/CommandOptions.h"
+#include "desktop/DisplayLoss.h"
 #include "desktop/EmbeddedJavaVm.h"
 #include "desktop/HostSetup.h"
+#include "desktop/MessageText.h"
 #include "desktop/WindowKeys.h"
+#include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace vocalino {
 namespace {
@@ -63,8 +69,14 @@ private:
     void onText(const char* text);
     void onKeyUp(const SDL_KeyboardEvent& key);
     void act(const WindowKeyAction& action, SDL_Scancode scancode);
+    bool onClipboardKey(const SDL_Keysym& key);
+    void copyNumber();
+    void pasteNumber();
     engine::Vec2 toDesign(int x, int y) const;
     void showToast(const std::string& text);
+    void hideToastUnderPanels();
+    void rememberPlace();
+    void keepMinimumSize(int width, int height);
     void enterBackground();
     void enterForeground();
 
@@ -73,6 +85,10 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     // The app, worked as a finger and the device's back key would.
     std::unique_ptr<HostControl> control_;
+    // The exit toast while it shows; never over a panel.
+    engine::RefPtr<engine::Node> toast_;
+    int minWidth_ = 0;
+    int minHeight_ = 0;
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
@@ -95,7 +111,13 @@ void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
         case Kind::None:
             return;
         case Kind::Back:
-            control_->back();
+            // Esc closes a panel first; only on the bare main screen is it
+            // the back key, which starts the exit flow.
+            if (control_->shownPanel() != HostControl::Panel::None) {
+                control_->closePanel();
+            } else {
+                control_->back();
+            }
             return;
         case Kind::OpenSettings:
             control_->openPanel(HostControl::Panel::Settings);
@@ -129,6 +151,10 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
         keyDownActed_ = true;  // a held key is one press
         return;
     }
+    if (onClipboardKey(key.keysym)) {
+        keyDownActed_ = true;
+        return;
+    }
     std::string name = SDL_GetKeyName(key.keysym.sym);
     if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
     // Keys that type text wait for it (the layout decides what "+" is on).
@@ -153,10 +179,64 @@ void Window::onKeyUp(const SDL_KeyboardEvent& key) {
     control_->releaseKey(tag);
 }
 
+// Ctrl+C and Ctrl+Insert copy the number shown, Ctrl+V and Shift+Insert
+// type a number as keys; on the bare main screen only (over a panel they are
+// keys like any other there).
+bool Window::onClipboardKey(const SDL_Keysym& key) {
+    if (control_->shownPanel() != HostControl::Panel::None) return false;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (ctrl && (key.sym == SDLK_c || key.sym == SDLK_INSERT)) {
+        copyNumber();
+        return true;
+    }
+    if ((ctrl && key.sym == SDLK_v) || (shift && !ctrl && key.sym == SDLK_INSERT)) {
+        pasteNumber();
+        return true;
+    }
+    return false;
+}
+
+void Window::copyNumber() {
+    const std::string text = ClipboardText::copied(control_->display());
+    // "ERROR" is no number: nothing to copy, and the display says so.
+    if (text.empty()) {
+        control_->refuse();
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        engine::Log::print("Warning: cannot copy to the clipboard: %s", SDL_GetError());
+    }
+}
+
+void Window::pasteNumber() {
+    char* pasted = SDL_GetClipboardText();
+    std::vector<int> keys;
+    const bool number = pasted && ClipboardText::keysFor(pasted, &keys);
+    SDL_free(pasted);
+    if (!number) {
+        control_->refuse();
+        return;
+    }
+    // A paste is a number of its own: it replaces a number being typed (C
+    // clears just that entry) instead of running on from its digits.
+    if (control_->display().clearIsC) control_->tapKey(CalculaterTagClear);
+    for (int tag : keys) control_->tapKey(tag);
+}
+
+void Window::hideToastUnderPanels() {
+    if (toast_ && toast_->getParent() && control_->shownPanel() != HostControl::Panel::None) {
+        toast_->removeFromParent();
+    }
+}
+
 void Window::showToast(const std::string& text) {
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return;
-    if (engine::Node* old = scene->getChildByTag(kToastTag)) old->removeFromParent();
+    if (toast_ && toast_->getParent()) toast_->removeFromParent();
+    toast_.reset();
+    // Over a panel it would hide the panel's text: the panel comes first.
+    if (control_ && control_->shownPanel() != HostControl::Panel::None) return;
     const engine::Size win = engine::Director::getInstance().getWinSize();
     auto label = engine::Label::createWithSystemFont(text, "Verdana", 18);
     if (!label) return;
@@ -173,6 +253,7 @@ void Window::showToast(const std::string& text) {
     label->setColor(engine::Color3B(255, 255, 255));
     toast->addChild(label.get());
     scene->addChild(toast.get(), 10000, kToastTag);
+    toast_ = toast;
     engine::Node* shown = toast.get();
     shown->scheduleOnce([shown](float) { shown->removeFromParent(); }, kToastSeconds, "toast");
 }
@@ -214,8 +295,15 @@ void Window::pump(const SDL_Event& event) {
                     engine::Director::getInstance().drawScene();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
                     engine::Director::getInstance().drawScene();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    keepMinimumSize(event.window.data1, event.window.data2);
+                    rememberPlace();
+                    engine::Director::getInstance().drawScene();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    rememberPlace();
                     break;
                 default:
                     break;
@@ -257,6 +345,7 @@ bool Window::open(const CommandOptions& options, std::string* error) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    DisplayLoss::install();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's own software renderer over the window's shared-memory surface:
     // the frames are light and drawn only when something changed, the
@@ -264,21 +353,27 @@ bool Window::open(const CommandOptions& options, std::string* error) {
     // loaded (tens of megabytes). The environment may still choose another.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Never taller or wider than the screen's usable area: smaller, scaled.
-    int width = options.frameWidth, height = options.frameHeight;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const double fit = std::min(
-            {1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
-        width = std::max(1, static_cast<int>(std::floor(width * fit)));
-        height = std::max(1, static_cast<int>(std::floor(height * fit)));
+    // The size and place of the last run, where they still fit the screens;
+    // never taller or wider than the first screen's usable area.
+    std::vector<WindowPlacement::Area> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            screens.push_back({usable.x, usable.y, usable.w, usable.h});
+        }
     }
-    window_ = SDL_CreateWindow("Vocalino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    const WindowPlace place = WindowPlacement::restore(
+        engine::SettingsStore::getInstance(), options.frameWidth, options.frameHeight, screens);
+    const int width = place.width, height = place.height;
+    window_ = SDL_CreateWindow("Vocalino", place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                               place.centred ? SDL_WINDOWPOS_CENTERED : place.y, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    WindowPlacement::minimumSize(options.frameWidth, options.frameHeight, &minWidth_, &minHeight_);
+    SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
     // Touch distances in inches (a tap against a drag) follow the screen:
     // one frame pixel covers width / frameWidth screen pixels.
     float dpi = 0.0f;
@@ -306,6 +401,29 @@ bool Window::open(const CommandOptions& options, std::string* error) {
     engine::Director::getInstance().setRenderer(renderer_.get());
     SDL_StartTextInput();
     return true;
+}
+
+// Kept in the settings as it changes, written when the window closes (or
+// when the display is lost); a maximised or minimised window keeps the last
+// size and place it had of its own.
+void Window::rememberPlace() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    place.centred = false;
+    WindowPlacement::remember(engine::SettingsStore::getInstance(), place);
+}
+
+// The window manager keeps the minimum as a hint; where none does (or one
+// ignores it), a window made smaller is given its minimum back.
+void Window::keepMinimumSize(int width, int height) {
+    if (width >= minWidth_ && height >= minHeight_) return;
+    SDL_SetWindowSize(window_, std::max(width, minWidth_), std::max(height, minHeight_));
 }
 
 void Window::close() {
@@ -367,6 +485,7 @@ int Window::run(const CommandOptions& options) {
         }
         while (SDL_PollEvent(&event)) pump(event);
         if (quit_) break;
+        hideToastUnderPanels();
 
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -388,6 +507,8 @@ int Window::run(const CommandOptions& options) {
         if (SDL_WaitEventTimeout(&event, std::max(1, waitMs))) pump(event);
     }
 
+    rememberPlace();
+    toast_.reset();
     KpUtility::setClock(nullptr);
     engine::AudioEngine::getInstance().setCallObserver(nullptr);
     control_.reset();
@@ -417,8 +538,8 @@ int WindowCommand::run(const std::vector<std::string>& args) {
     const int early = options.parseForCommand("", help(), args);
     if (early >= 0) return early;
     if (!options.rest.empty()) {
-        std::fprintf(stderr, "vocalino: unknown argument %s\n%s", options.rest.front().c_str(),
-                     help());
+        std::fprintf(stderr, "vocalino: unknown argument %s\n%s",
+                     MessageText::shown(options.rest.front()).c_str(), help());
         return 2;
     }
     HostSetup::quietLog(options.verbose);

@@ -1,5 +1,6 @@
 #include "desktop/HostSetup.h"
 #include "desktop/KeysCommand.h"
+#include "desktop/MessageText.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
 #include "engine/backends/ondemand/DrawingModule.h"
@@ -75,7 +76,8 @@ int runCommand(const std::vector<std::string>& args) {
         std::printf("vocalino %s\n", VOCALINO_VERSION);
         return 0;
     }
-    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s", command.c_str(), kUsage);
+    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s",
+                 vocalino::MessageText::shown(command).c_str(), kUsage);
     return 2;
 }
 

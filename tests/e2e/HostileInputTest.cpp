@@ -172,6 +172,53 @@ TEST(HostileResources, AClipAtOneHertzIsRefusedInOneLine) {
     EXPECT_NE(r.out.find("en_number_2.wav"), std::string::npos) << r.out;
 }
 
+// A wait of years passes idle time at once, and ends on the same screen as
+// a wait that steps every frame.
+TEST(RunawayInputs, AWaitOfYearsEndsOnTheSameScreen) {
+    TempDir dir;
+    Outcome years =
+        vocalino({"screenshot", "--tree", dir.file("a.png"), "--", "wait:999999999999", "12",
+                  "speak", "wait:999999999999", "tap:26,452", "wait:999999999999"});
+    Outcome stepped = vocalino({"screenshot", "--tree", dir.file("b.png"), "12", "speak", "wait:30",
+                                "tap:26,452", "wait:60"});
+    ASSERT_EQ(years.status, 0) << years.err;
+    ASSERT_EQ(stepped.status, 0) << stepped.err;
+    EXPECT_EQ(years.out, stepped.out);
+    EXPECT_EQ(slurp(dir.file("a.png")), slurp(dir.file("b.png")));
+}
+
+// The longest inputs a command line holds are worked through; a bad one is
+// refused in one line that quotes its start, not all of it.
+TEST(RunawayInputs, HugeTokensAreWorkedOrRefusedInOneShortLine) {
+    TempDir dir;
+    std::string sums;
+    for (int i = 0; i < 60000; ++i) sums += "1+";
+    Outcome keys = vocalino({"keys", "--json", sums + "1="});
+    ASSERT_EQ(keys.status, 0) << keys.err.substr(0, 300);
+    EXPECT_NE(keys.lines().back().find("\"display0\":\"60,001\""), std::string::npos)
+        << keys.lines().back();
+    Outcome shot = vocalino({"screenshot", dir.file("sums.png"), sums + "1="});
+    EXPECT_EQ(shot.status, 0) << shot.err.substr(0, 300);
+
+    const std::string bad = std::string(100000, '1') + "x";
+    const std::string quit = "q\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"keys", bad},
+                                                 {"screenshot", dir.file("bad.png"), bad},
+                                                 {"speak", bad},
+                                                 {"term", bad},
+                                                 {bad},
+                                                 {"keys", "--voice", bad, "1"},
+                                                 {"--" + bad}}) {
+        SCOPED_TRACE(args[0].substr(0, 20));
+        Outcome r = vocalino(args, {}, &quit);
+        EXPECT_EQ(r.status, 2);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_LT(first.size(), 400u) << first.substr(0, 400);
+        EXPECT_NE(first.find("bytes)"), std::string::npos) << first.substr(0, 400);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("bad.png")));
+}
+
 // A small file system of its own, unmounted when the test ends; only root
 // may mount one.
 class SmallFileSystem {
