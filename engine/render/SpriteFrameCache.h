@@ -35,6 +35,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     // The same with the picture named by the caller.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // True while every frame the sheet added is in the cache: a sheet some
+    // of whose frames were dropped is loaded again by addSpriteFramesWithFile,
+    // and one whose frames are all gone is forgotten.
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     // Removes the frames the sheet added (those another sheet replaced stay).
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -56,6 +59,9 @@ private:
     };
     bool addSheet(const std::string& plistFull, const std::string& textureFile);
     void forgetName(const std::string& name);
+    bool isWhole(const Sheet& sheet) const;
+    // Sheets none of whose frames are left are not loaded any more.
+    void forgetEmptySheets();
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_map<std::string, std::string> aliases_;  // alias -> frame name

@@ -263,4 +263,46 @@ TEST_F(SpriteFrameCacheTest, SheetsShareNamesAndOnlyUnusedFramesAreDropped) {
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+// "Load it unless it is loaded" must end with every frame of the sheet,
+// after the cache was cleared of what no node uses (the platform bridge's
+// clearUnusedCache) or after single frames were taken out.
+TEST_F(SpriteFrameCacheTest, ASheetWhoseFramesWereDroppedIsNotLoadedAndLoadsAgain) {
+    const std::string meta = metadataFor(2);
+    dir.write("one.plist",
+              plist("<key>x</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>"
+                    "<key>y</key><dict><key>frame</key><string>{{4,0},{4,4}}</string></dict>",
+                    meta));
+    dir.write(
+        "two.plist",
+        plist("<key>z</key><dict><key>frame</key><string>{{8,0},{4,4}}</string></dict>", meta));
+    auto loadUnlessLoaded = [this](const char* sheet) {
+        if (!frames.isSpriteFramesWithFileLoaded(sheet)) {
+            EXPECT_TRUE(frames.addSpriteFramesWithFile(sheet)) << sheet;
+        }
+    };
+    loadUnlessLoaded("one.plist");
+    loadUnlessLoaded("two.plist");
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    engine::RefPtr<engine::SpriteFrame> held = frames.getSpriteFrameByName("z");
+
+    frames.removeUnusedSpriteFrames();
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("one.plist")) << "all its frames are gone";
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("two.plist")) << "a node holds its frame";
+    loadUnlessLoaded("one.plist");
+    EXPECT_TRUE(frames.getSpriteFrameByName("x"));
+    EXPECT_TRUE(frames.getSpriteFrameByName("y"));
+    EXPECT_EQ(frames.getSpriteFrameByName("z"), held);
+
+    // One frame taken out: the sheet is not whole, and loads whole again.
+    frames.removeSpriteFrameByName("y");
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    loadUnlessLoaded("one.plist");
+    EXPECT_TRUE(frames.getSpriteFrameByName("y"));
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    // Its last frame taken out by name: forgotten as well.
+    frames.removeSpriteFrameByName("z");
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("two.plist"));
+    EXPECT_EQ(held->getReferenceCount(), 1);
+}
+
 }  // namespace
