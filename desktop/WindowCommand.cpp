@@ -437,22 +437,32 @@ void Window::close() {
 }
 
 int Window::run(const CommandOptions& options) {
+    engine::Log::print("window: run at %.6f", monotonicNow());
+    // The UI thread is this one, with or without a Java VM to say so.
+    engine::JavaBridge::setUIThread();
     std::string error;
     if (!open(options, &error)) {
         std::fprintf(stderr, "vocalino: %s; `vocalino term` runs in the terminal\n", error.c_str());
         close();
         return 1;
     }
-    // The UI thread is this one, with or without a Java VM to say so.
-    engine::JavaBridge::setUIThread();
+    // The VM takes longer to start than the app to launch and draw: it
+    // starts beside them, and the first call into the Java side waits for
+    // it. Not before the window is made: the VM sets the process's locale
+    // as it starts, and a window named under the one it sets carries a
+    // title that tools cannot read.
     if (!options.noJava) {
         EmbeddedJavaVm::WindowRequests requests;
         requests.showToast = [this](const std::string& text) { showToast(text); };
         requests.quit = [this] { quit_ = true; };
-        if (!EmbeddedJavaVm::start(requests, &error)) {
-            engine::Log::print("Java side not started: %s", error.c_str());
-        }
+        EmbeddedJavaVm::startInBackground(requests);
     }
+    // The screen's own light ground at once, not whatever the window held,
+    // while the app launches (and waits for the Java side's answers).
+    SDL_SetRenderDrawColor(sdlRenderer_, 238, 242, 248, 255);
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderPresent(sdlRenderer_);
+    engine::Log::print("window: ground drawn at %.6f", monotonicNow());
     HostSetup::launch();
     control_ = std::make_unique<HostControl>();
     auto output = std::make_unique<engine::SdlAudioOutput>();
