@@ -7,6 +7,7 @@
 #include "engine/context/EngineContext.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,23 +38,6 @@ int runDrawingCommand(const char* function, const char* name,
     return run(&args);
 }
 
-int runCommand(const std::vector<std::string>& args);
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    // The run's engine: every facility lives here until main returns, so
-    // whatever a command leaves running (a scene, a node's timer) ends
-    // with it, in order, before the program's statics go.
-    engine::EngineContext engine;
-    const int status = runCommand(std::vector<std::string>(argv + 1, argv + argc));
-    // The app goes before the engine it talks to.
-    vocalino::HostSetup::shutDown();
-    return status;
-}
-
-namespace {
-
 int runCommand(const std::vector<std::string>& args) {
     // No command, or only options: the window.
     if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
@@ -82,3 +66,21 @@ int runCommand(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // The run's engine: every facility lives here until main returns, so
+    // whatever a command leaves running (a scene, a node's timer) ends
+    // with it, in order, before the program's statics go.
+    engine::EngineContext engine;
+    int status = 1;
+    try {
+        status = runCommand(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, every file being written has been given up (its
+        // temporary removed, the old file kept); one line says why.
+        std::fputs("vocalino: out of memory\n", stderr);
+    }
+    // The app goes before the engine it talks to.
+    vocalino::HostSetup::shutDown();
+    return status;
+}
