@@ -14,6 +14,7 @@
 #include <jni.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -127,7 +128,7 @@ std::string EmbeddedJavaVm::findJar() {
     return std::string();
 }
 
-std::string EmbeddedJavaVm::findLibJvm() {
+std::vector<std::string> EmbeddedJavaVm::libJvmCandidates() {
     std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
         candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
@@ -136,10 +137,13 @@ std::string EmbeddedJavaVm::findLibJvm() {
     candidates.push_back(VOCALINO_LIBJVM);
 #endif
     candidates.push_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
+    std::vector<std::string> found;
     for (const std::string& c : candidates) {
-        if (isFile(c)) return c;
+        if (isFile(c) && std::find(found.begin(), found.end(), c) == found.end()) {
+            found.push_back(c);
+        }
     }
-    return std::string();
+    return found;
 }
 
 bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* why) {
@@ -151,20 +155,27 @@ bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* wh
             *why = "no vocalino.jar next to the program (or VOCALINO_JAR)";
             return false;
         }
-        const std::string lib = findLibJvm();
-        if (lib.empty()) {
-            *why = "no Java VM installed (libjvm.so not found; set JAVA_HOME)";
-            return false;
-        }
-        void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            *why = std::string("cannot load ") + lib + ": " + ::dlerror();
-            return false;
-        }
+        // The first libjvm that loads and has the entry point; one that
+        // does not (a broken JAVA_HOME) hands over to the next.
         using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
-        auto create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
+        CreateVm create = nullptr;
+        std::string problems;
+        for (const std::string& lib : libJvmCandidates()) {
+            void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* reason = ::dlerror();
+                problems += (problems.empty() ? "" : "; ") + std::string("cannot load ") + lib +
+                            (reason ? std::string(": ") + reason : std::string());
+                continue;
+            }
+            create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
+            if (create) break;
+            problems += (problems.empty() ? "" : "; ") + lib + " has no JNI_CreateJavaVM";
+            ::dlclose(handle);
+        }
         if (!create) {
-            *why = lib + " has no JNI_CreateJavaVM";
+            *why = problems.empty() ? "no Java VM installed (libjvm.so not found; set JAVA_HOME)"
+                                    : problems;
             return false;
         }
         // A small VM: the Java side only answers a few calls.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vocalino {
 
@@ -26,9 +27,11 @@ public:
     static void stop();
     static bool isRunning();
 
-    // Where the jar and libjvm are looked for, first found wins.
+    // Where the jar is looked for, first found wins.
     static std::string findJar();
-    static std::string findLibJvm();
+    // The libjvm files that exist, in the order they are tried: JAVA_HOME's,
+    // the one the program was built with, the system's default.
+    static std::vector<std::string> libJvmCandidates();
 };
 
 }  // namespace vocalino

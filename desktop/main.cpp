@@ -1,4 +1,6 @@
+#include "desktop/CommandOptions.h"
 #include "desktop/KeysCommand.h"
+#include "desktop/MessageText.h"
 #include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
@@ -8,43 +10,29 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-const char* kUsage =
-    "usage: vocalino [OPTIONS]          the talking calculator in a window\n"
-    "       vocalino COMMAND [OPTIONS]\n"
-    "\n"
-    "Vocalino, the talking pocket calculator.\n"
-    "  term        the talking calculator in the terminal\n"
-    "  keys        press keys on a fresh calculator and print the display after each\n"
-    "  speak       print (or play, or render) the voice clips that read a number\n"
-    "  screenshot  run the app without a window and write its screen to a PNG file\n"
-    "Common options: --settings FILE, --resources DIR, --system-language CODE,\n"
-    "--frame WxH, --no-java. `vocalino COMMAND --help` tells more.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // No command, or only options: the window.
-    if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
-                         args.front() != "--help" && args.front() != "--version")) {
-        return vocalino::WindowCommand::run(args);
+    using vocalino::Command;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    Command command = Command::Window;
+    std::vector<std::string> rest;
+    std::string word;
+    if (!vocalino::CommandOptions::findCommand(args, &command, &rest, &word)) {
+        if (word == "help") return vocalino::WindowCommand::run({"--help"});
+        std::fprintf(stderr, "vocalino: unknown command \"%s\"; `vocalino --help` lists them\n",
+                     vocalino::MessageText::printable(word).c_str());
+        return 2;
     }
-    const std::string command = args.front();
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "keys") return vocalino::KeysCommand::run(rest);
-    if (command == "speak") return vocalino::SpeakCommand::run(rest);
-    if (command == "term") return vocalino::TermCommand::run(rest);
-    if (command == "screenshot") return vocalino::ScreenshotCommand::run(rest);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    switch (command) {
+        case Command::Keys:
+            return vocalino::KeysCommand::run(rest);
+        case Command::Speak:
+            return vocalino::SpeakCommand::run(rest);
+        case Command::Term:
+            return vocalino::TermCommand::run(rest);
+        case Command::Screenshot:
+            return vocalino::ScreenshotCommand::run(rest);
+        case Command::Window:
+            break;
     }
-    if (command == "--version") {
-        std::printf("vocalino %s\n", VOCALINO_VERSION);
-        return 0;
-    }
-    std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s", command.c_str(), kUsage);
-    return 2;
+    return vocalino::WindowCommand::run(rest);
 }

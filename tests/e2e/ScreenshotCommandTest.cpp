@@ -237,10 +237,14 @@ TEST(ScreenshotCommand, TapsOpenThePanelsOverTheScreen) {
         screenshotTree({"screenshot", "--tree", dir.file("c.png"), "tap:296,452", "tap:288,456"});
     ASSERT_TRUE(closed.doc.IsObject());
     EXPECT_EQ(closed.doc["scene"]["children"].Size(), 1u);
-    // The back key leaves a panel open.
+    // The back key leaves a panel open; the desktop's Java side shows its
+    // toast over it, as the window does.
     Tree back = screenshotTree({"screenshot", "--tree", dir.file("b.png"), "tap:26,452", "back"});
     ASSERT_TRUE(back.doc.IsObject());
-    EXPECT_EQ(back.doc["scene"]["children"].Size(), 2u);
+    const auto& children = back.doc["scene"]["children"];
+    ASSERT_EQ(children.Size(), 3u);
+    EXPECT_STREQ(children[1]["class"].GetString(), "AboutLayer");
+    EXPECT_STREQ(children[2]["class"].GetString(), "LayerColor");
 }
 
 TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
@@ -248,7 +252,7 @@ TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
     const std::string png = dir.file("bad.png");
     ASSERT_EQ(::mkdir(dir.file("folder.png").c_str(), 0755), 0);
     const std::vector<std::vector<std::string>> cases = {
-        {"screenshot", png, "12x"},
+        {"screenshot", png, "12y"},
         {"screenshot", png, "tap:1"},
         {"screenshot", png, "tap:1,2,3"},
         {"screenshot", png, "tap:a,b"},
