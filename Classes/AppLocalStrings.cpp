@@ -47,6 +47,11 @@ const LocalString kLocalStrings[] = {
     {"英文", "en", "EN"},
     {"音效\uFF1A", "en", "Sound Effect:"},
     {"关于我们\uFF1A", "en", "About:"},
+    // Beyond the 33 rows above: the settings panel's captions read Chinese
+    // on a Chinese system.
+    {"语音\uFF1A", "zh", "语音\uFF1A"},
+    {"音效\uFF1A", "zh", "音效\uFF1A"},
+    {"关于我们\uFF1A", "zh", "关于我们\uFF1A"},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 namespace {
 
 const char* const kEventDisplayChanged = "CalculaterEventDisplayChanged";
+const char* const kEventKeyRefused = "CalculaterEventKeyRefused";
 const char* const kKeyVoiceLanguage = "voice_language";
 const char* const kKeyVoiceEffect = "voice_effect";
 const char* const kSoundError = "error.wav";
@@ -91,6 +92,9 @@ void Calculater::init() {
 
 void Calculater::enter(CalculaterTag tag) {
     if (isPlaying()) {
+        // Dropped without a sound, which would talk over the voice; the
+        // screen still shows that the key did nothing.
+        postKeyRefused();
         return;
     }
     if (enterNumberKey(tag)) {
@@ -227,6 +231,15 @@ void Calculater::playKeySound(const char* file) const {
     engine::AudioEngine::getInstance().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
+void Calculater::refuseKey() const {
+    playKeySound(kSoundError);
+    postKeyRefused();
+}
+
+void Calculater::postKeyRefused() const {
+    engine::NotificationCenter::getInstance().postNotification(kEventKeyRefused);
+}
+
 void Calculater::postDisplayChanged() const {
     engine::NotificationCenter::getInstance().postNotification(kEventDisplayChanged);
 }
@@ -261,7 +274,7 @@ bool Calculater::enterNumberKey(CalculaterTag tag) {
 
     if (!isAcceptedInputtingNumberString(candidate)) {
         engine::Log::print("error input: %s", candidate.c_str());
-        playKeySound(kSoundError);
+        refuseKey();
         return true;
     }
 
@@ -388,7 +401,14 @@ std::string Calculater::currentOperand() const {
 }
 
 void Calculater::logExpression() const {
-    engine::Log::print("expression:[%s]", expressionText.c_str());
+    // The line "expression:[%s]", built without printf: formatting a long
+    // expression through it costs far more than copying the text.
+    std::string line;
+    line.reserve(expressionText.size() + 13);
+    line += "expression:[";
+    line += expressionText;
+    line += ']';
+    engine::Log::write(line);
 }
 
 void Calculater::pushToken(const std::string& token) {
@@ -653,14 +673,14 @@ bool Calculater::calcMidOperExpression(std::list<std::string> expression, double
 
 bool Calculater::enterFunctionKey(CalculaterTag tag) {
     if (calcStatus != kCalcNormal && tag != CalculaterTagClear) {
-        playKeySound(kSoundError);
+        refuseKey();
         return true;
     }
     switch (tag) {
         case CalculaterTagSound: {
             const std::string text = displayNumberString(display0, displayWidth, true);
             if (!KpCCSoundNumber::shared()->soundNumber(text, soundLanguage)) {
-                playKeySound(kSoundError);
+                refuseKey();
             }
             return true;
         }
@@ -719,7 +739,7 @@ bool Calculater::enterFunctionKey(CalculaterTag tag) {
             // A register out of the calculator's range would recall as text
             // ("inf") that no longer reads as a number: refuse the key.
             if (!std::isfinite(sum) || isOverflowNumber(sum)) {
-                playKeySound(kSoundError);
+                refuseKey();
                 return true;
             }
             memoryValue = sum;

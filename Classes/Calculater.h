@@ -23,13 +23,20 @@ public:
     // no error, display "0", no expression. The display configuration stays.
     void init();
 
-    // One key. Dropped while a spoken number plays.
+    // One key. Dropped while a spoken number plays. A refused key (also a
+    // dropped one) posts "CalculaterEventKeyRefused".
     void enter(CalculaterTag tag);
     // The three handlers enter offers a key to, in this order; each returns
     // true when it took the key.
     bool enterNumberKey(CalculaterTag tag);
     bool enterOperatorKey(CalculaterTag tag);
     bool enterFunctionKey(CalculaterTag tag);
+
+    // A key (or a host's input, such as a pasted text) it will not take: the
+    // error sound, and "CalculaterEventKeyRefused" so that the screen can
+    // show it too (a sound alone says nothing with the key sounds off or no
+    // audio device).
+    void refuseKey() const;
 
     std::string getDisplay0() const;
     std::string getDisplay1() const;
@@ -89,6 +96,7 @@ private:
     // The number an operator key works on: the typed number, else the display.
     std::string currentOperand() const;
     void playKeySound(const char* file) const;
+    void postKeyRefused() const;
     void postDisplayChanged() const;
     void logExpression() const;
 

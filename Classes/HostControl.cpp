@@ -161,6 +161,8 @@ void HostControl::back() {
     engine::EventDispatcher::getInstance().dispatchKeyReleased(engine::KeyCode::KEY_BACK);
 }
 
+void HostControl::refuse() { Calculater::shared()->refuseKey(); }
+
 void HostControl::setChangeObserver(std::function<void()> observer) {
     auto& center = engine::NotificationCenter::getInstance();
     if (observer_) center.removeAllObservers(this);

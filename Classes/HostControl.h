@@ -71,6 +71,11 @@ public:
     // The device's back key, released: the exit flow of the Java side.
     void back();
 
+    // Input the host could not take (a pasted text that is no number): the
+    // app answers it as a refused key, with the error sound and the
+    // display's flash.
+    void refuse();
+
     // Called after anything a Display holds may have changed (the display,
     // the voice starting or ending, a setting); nullptr stops it.
     void setChangeObserver(std::function<void()> observer);

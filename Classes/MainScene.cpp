@@ -11,12 +11,17 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/Blink.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeTo.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/time/NotificationCenter.h"
@@ -29,6 +34,16 @@ const float kPressedScale = 0.88f;
 const float kDisplay0Margin = 6;
 const float kDisplay1LeftEdge = 40;
 const int kBlinkActionTag = 1;
+const int kSpeakingActionTag = 2;
+
+// The display panel drawn in main_bg.png: 95 to 191 points above the
+// window's centre, 1 point in from the sides.
+const float kDisplayBottom = 95;
+const float kDisplayTop = 191;
+const float kDisplaySideInset = 1;
+// The refused-key flash: shown at once, held, then faded; 0.25 s in all.
+const float kRefusedCueHold = 0.1f;
+const float kRefusedCueFade = 0.15f;
 
 // The layout is one table of offsets from the window's centre and side
 // edges; the absolute points follow from the window size.
@@ -61,7 +76,7 @@ const CalculaterTag kKeyGrid[6][4] = {
 
 const char* const kObserved[] = {
     "CalculaterEventDisplayChanged", "KpCCSoundNumberEventPlayStart", "KpCCSoundNumberEventPlayEnd",
-    "AppEventLanguageChanged",       "AppEventSoundEffectChanged",
+    "AppEventLanguageChanged",       "AppEventSoundEffectChanged",    "CalculaterEventKeyRefused",
 };
 
 engine::Vec2 placed(Edge edge, float dx, float dy) {
@@ -187,6 +202,8 @@ bool MainScene::init() {
                        [this](const engine::Value& v) { handleAppEventLanguageChanged(v); });
     center.addObserver(this, kObserved[4],
                        [this](const engine::Value& v) { handleAppEventSoundEffectChanged(v); });
+    center.addObserver(this, kObserved[5],
+                       [this](const engine::Value& v) { handleCalculaterEventKeyRefused(v); });
 
     AppCommon::getInstance()->adRequest();
     return true;
@@ -298,10 +315,36 @@ std::string MainScene::uiButtonBackgroudColor(CalculaterTag tag) const {
 }
 
 void MainScene::runSpeakingAnimation(engine::Node* indicator) {
+    // A phrase taken in the instant between the last one's end and its
+    // play-end notification starts again while the animation runs: a second
+    // one would fight the first over the pictures.
+    if (indicator->getActionByTag(kSpeakingActionTag)) return;
     auto animation = KpCCAnimation::animationWithFile("language_speaking_", ".png", 1, 4, 0.5f);
     if (!animation) return;
     auto forever = engine::RepeatForever::create(engine::Animate::create(animation));
+    forever->setTag(kSpeakingActionTag);
     indicator->runAction(forever.get());
+}
+
+void MainScene::uiShowRefusedCue() {
+    // One flash at a time: a key refused during one starts it afresh.
+    if (engine::Node* shown = getChildByTag(MainSceneTagRefusedCue)) shown->removeFromParent();
+    engine::RefPtr<engine::Scale9Sprite> cue = engine::Scale9Sprite::create("display_refused.png");
+    if (!cue) return;
+    const engine::Size win = engine::Director::getInstance().getWinSize();
+    cue->setTag(MainSceneTagRefusedCue);
+    cue->setContentSize(
+        engine::Size(win.width - 2 * kDisplaySideInset, kDisplayTop - kDisplayBottom));
+    cue->setPosition(KpCCUtility::pointOffsetCenter(0, (kDisplayTop + kDisplayBottom) / 2));
+    addChild(cue.get());
+    engine::Node* flash = cue.get();
+    cue->runAction(engine::Sequence::create(
+                       {
+                           engine::DelayTime::create(kRefusedCueHold),
+                           engine::FadeOut::create(kRefusedCueFade),
+                           engine::CallFunc::create([flash] { flash->removeFromParent(); }),
+                       })
+                       .get());
 }
 
 // ---- Touches and keys -------------------------------------------------------
@@ -415,3 +458,7 @@ void MainScene::handleAppEventLanguageChanged(const engine::Value& /*object*/) {
 }
 
 void MainScene::handleAppEventSoundEffectChanged(const engine::Value& /*object*/) {}
+
+void MainScene::handleCalculaterEventKeyRefused(const engine::Value& /*object*/) {
+    uiShowRefusedCue();
+}

@@ -27,6 +27,8 @@ enum MainSceneTag {
     MainSceneTagDisplay1 = 9005,
     MainSceneTagDisplay0 = 9006,
     MainSceneTagClearPicture = 9007,
+    // The display's short flash for a refused key, there only while it shows.
+    MainSceneTagRefusedCue = 9008,
     MainSceneTagAboutLayer = 9009,
     MainSceneTagSettingsLayer = 9010,
 };
@@ -55,6 +57,9 @@ public:
     void uiDataMapPointsResetWithCurrentFrame();
     void uiResetWithCurrentFrame();
     void uiResetWithSoundLanguage();
+    // Flashes the display for a key the calculator refused (under 300 ms),
+    // so that a refusal shows with the key sounds off or no audio device.
+    void uiShowRefusedCue();
     std::string uiButtonBackgroudColor(CalculaterTag tag) const;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
@@ -67,6 +72,7 @@ public:
     void handleCalculaterEventPlayEnd(const engine::Value& object);
     void handleAppEventLanguageChanged(const engine::Value& object);
     void handleAppEventSoundEffectChanged(const engine::Value& object);
+    void handleCalculaterEventKeyRefused(const engine::Value& object);
 
     const std::map<int, engine::Vec2>& getPointsByTag() const { return pointsByTag; }
     const std::map<int, float>& getFontSizesByTag() const { return fontSizesByTag; }

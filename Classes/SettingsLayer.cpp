@@ -98,8 +98,12 @@ void SettingsLayer::uiReset() {
     };
     const engine::Vec2 leftMiddle(0, 0.5f), centre(0.5f, 0.5f);
     addPicture("settings_frame.png", -1, KpCCUtility::pointOffsetCenter(0, 0));
+    // Right under the main screen's gear (centre (136, 212)) and above the
+    // frame, clear of both: in the window's top corner it covered the gear.
+    // All three stand at offsets from the centre, so they keep apart on
+    // every window.
     addPicture("settings_close.png", SettingsLayerTagClose,
-               KpCCUtility::pointOffsetRightTop(-32, -24));
+               KpCCUtility::pointOffsetCenter(136, 171));
     addLabel(strings->getUserLocString("语音\uFF1A"), 20, -1,
              KpCCUtility::pointOffsetCenter(-118, 111), leftMiddle);
     addPicture(languageButtonPicture(language), SettingsLayerTagLanguage,

@@ -87,6 +87,27 @@ void BM_DigitKeyTouch(benchmark::State& state) {
 }
 BENCHMARK(BM_DigitKeyTouch);
 
+// The same touch followed by the frame that shows it, walked into the draw
+// list: the changed display text is drawn there, once.
+void BM_DigitKeyTouchAndFrame(benchmark::State& state) {
+    App app;
+    engine::Director& director = engine::Director::getInstance();
+    int typed = 0;
+    for (auto _ : state) {
+        app.control->tapKey(CalculaterTagNum5);
+        director.drawScene();
+        if (++typed == 8) {
+            state.PauseTiming();
+            app.control->tapKey(CalculaterTagClear);
+            director.drawScene();
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(Calculater::shared()->getDisplay0());
+}
+BENCHMARK(BM_DigitKeyTouchAndFrame);
+
 // The whole program from start to the written picture, as a user runs it.
 void BM_ScreenshotColdStart(benchmark::State& state) {
     const std::string png = "/tmp/vocalino-bench-" + std::to_string(::getpid()) + ".png";

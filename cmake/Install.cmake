@@ -4,6 +4,7 @@
 set_target_properties(vocalino PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vocalino")
 install(TARGETS vocalino RUNTIME DESTINATION bin)
 install(TARGETS vocalino_shared LIBRARY DESTINATION lib/vocalino)
+install(TARGETS vocalino_drawing LIBRARY DESTINATION lib/vocalino)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/vocalino/resources)
 if(TARGET vocalino_jar)
   install(FILES ${CMAKE_BINARY_DIR}/vocalino.jar DESTINATION share/vocalino)

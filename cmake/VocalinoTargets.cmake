@@ -1,18 +1,33 @@
 # Builds a static library from every .cpp in the given folders (new files are
 # picked up at build time, so adding a class needs no edit here).
+#   MATCHING regex   only the files whose name matches (one folder shared by
+#                    two libraries); EXCLUDING regex   all but those
+#   DRAWING          its objects go into the drawing module, not the library
+#                    every program loads (see CMakeLists.txt)
 function(vocalino_folder_library name)
+  cmake_parse_arguments(arg "DRAWING" "MATCHING;EXCLUDING" "" ${ARGN})
   set(sources)
-  foreach(dir IN LISTS ARGN)
+  foreach(dir IN LISTS arg_UNPARSED_ARGUMENTS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(arg_MATCHING)
+    list(FILTER sources INCLUDE REGEX "/${arg_MATCHING}$")
+  endif()
+  if(arg_EXCLUDING)
+    list(FILTER sources EXCLUDE REGEX "/${arg_EXCLUDING}$")
+  endif()
   # The objects are built once and go both into the folder's static library
-  # (what tests link) and into the one shared library.
+  # (what tests link) and into one of the shared objects.
   add_library(${name}_obj OBJECT ${sources})
   target_include_directories(${name}_obj PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   add_library(${name} STATIC $<TARGET_OBJECTS:${name}_obj>)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY VOCALINO_OBJECT_LIBRARIES ${name}_obj)
+  if(arg_DRAWING)
+    set_property(GLOBAL APPEND PROPERTY VOCALINO_DRAWING_OBJECT_LIBRARIES ${name}_obj)
+  else()
+    set_property(GLOBAL APPEND PROPERTY VOCALINO_OBJECT_LIBRARIES ${name}_obj)
+  endif()
 endfunction()
 
 # Usage requirements for a folder library: the folder libraries it stands on

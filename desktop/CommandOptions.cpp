@@ -68,7 +68,7 @@ const OptionRow kOptions[] = {
     {"--frame", "WxH", "the device frame in pixels (default 640x960)", kWindow | kScreenshot, true,
      [](CommandOptions& o, const std::string& v, std::string* why) {
          if (CommandOptions::parseFrame(v, &o.frameWidth, &o.frameHeight)) return true;
-         *why = "bad frame size \"" + MessageText::printable(v) +
+         *why = "bad frame size \"" + MessageText::shown(v) +
                 "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
          return false;
      }},
@@ -79,7 +79,7 @@ const OptionRow kOptions[] = {
      kKeys | kSpeak | kScreenshot, false,
      [](CommandOptions& o, const std::string& v, std::string* why) {
          if (CommandOptions::parseVoice(v, &o.voice)) return true;
-         *why = "unknown voice \"" + MessageText::printable(v) + "\"; use zh, en or off";
+         *why = "unknown voice \"" + MessageText::shown(v) + "\"; use zh, en or off";
          return false;
      }},
     {"--sound", "on|off", "key sounds (default on)", kKeys | kScreenshot, false,
@@ -88,7 +88,7 @@ const OptionRow kOptions[] = {
              o.sound = v == "on";
              return true;
          }
-         *why = "--sound takes on or off, not \"" + MessageText::printable(v) + "\"";
+         *why = "--sound takes on or off, not \"" + MessageText::shown(v) + "\"";
          return false;
      }},
     {"--json", nullptr, "one JSON object per line", kKeys | kSpeak, false,
@@ -291,7 +291,7 @@ int CommandOptions::parseForCommand(Command command, const char* usage,
             row ? std::string(row->name) + " is an option of " + ownersOf(*row) +
                       (*commandName(command) ? std::string(", not of ") + commandName(command)
                                              : std::string())
-                : "unknown option " + MessageText::printable(extra) +
+                : "unknown option " + MessageText::shown(extra) +
                       " (put -- before arguments that begin with -)";
         std::fprintf(stderr, "%s%s\n", prefix(command).c_str(), why.c_str());
         return 2;

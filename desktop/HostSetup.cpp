@@ -5,8 +5,8 @@
 #include "Classes/Calculater.h"
 #include "desktop/MessageText.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
-#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/backends/ondemand/OnDemandImageDecoder.h"
+#include "engine/backends/ondemand/OnDemandTextRasterizer.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -65,6 +66,11 @@ void showWarning(const std::string& line) {
 void HostSetup::quietLog(bool verbose) {
     const char* env = std::getenv("VOCALINO_VERBOSE");
     const bool all = verbose || (env && *env && std::string(env) != "0");
+    // Diagnostics nobody sees are not even formatted. A format that starts
+    // with a conversion may turn out a warning, so it is kept.
+    engine::Log::setFilter(all ? engine::Log::Filter() : [](const char* format) {
+        return startsWith(format, "Warning") || startsWith(format, "Assert") || format[0] == '%';
+    });
     engine::Log::setSink([all](const std::string& line) {
         if (startsWith(line, "Warning") || startsWith(line, "Assert")) {
             showWarning(line);
@@ -93,17 +99,28 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
     // The host chooses how sounds, pictures and text are read and drawn; the
     // engine core knows no library for them.
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
+    // Pictures and text through the drawing module, opened when something
+    // is first drawn.
     engine::TextureCache::getInstance().setImageDecoder(
-        std::make_unique<engine::SdlImageDecoder>());
-    engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
+        std::make_unique<engine::OnDemandImageDecoder>());
+    engine::TextRasterizer::setShared(std::make_unique<engine::OnDemandTextRasterizer>());
     auto& files = engine::FileUtils::getInstance();
     files.setFolderListingCache(true);  // the resources do not change while the program runs
     std::string root = options.resources;
     if (!root.empty()) {
-        if (!isDirectory(root)) {
+        struct stat st;
+        if (::stat(root.c_str(), &st) != 0) {
             *error = "resource folder \"" + MessageText::printable(root) + "\" does not exist";
             return false;
         }
+        if (!S_ISDIR(st.st_mode)) {
+            *error = "\"" + MessageText::printable(root) + "\" is not a folder";
+            return false;
+        }
+        // Found files are named by their full path; a relative root would be
+        // looked up again under itself.
+        root = std::filesystem::absolute(root).lexically_normal().string();
+        if (root.size() > 1 && root.back() == '/') root.pop_back();
     } else {
         // Searched once, so a bad VOCALINO_RESOURCES is reported once.
         root = engine::FileUtils::findDefaultResourceRoot();

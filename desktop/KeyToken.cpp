@@ -1,6 +1,7 @@
 #include "desktop/KeyToken.h"
 
 #include "Classes/KeyTable.h"
+#include "desktop/MessageText.h"
 
 #include <cctype>
 #include <cmath>
@@ -45,8 +46,8 @@ bool KeyToken::forEachStep(const std::string& token, const StepVisitor& visit, s
         if (word.compare(0, 5, "wait:") == 0) {
             double seconds = 0.0;
             if (!parsePlainDecimal(word.substr(5), false, &seconds)) {
-                *error =
-                    "bad wait \"" + word + "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
+                *error = "bad wait \"" + MessageText::excerpt(word) +
+                         "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
                 return false;
             }
             if (!visit({word, 0, seconds})) return true;
@@ -55,7 +56,7 @@ bool KeyToken::forEachStep(const std::string& token, const StepVisitor& visit, s
         for (size_t at = 0; at < word.size();) {
             const std::string c = KeyTable::characterAt(word, at);
             if (runKey(c) == 0) {
-                *error = "unknown key \"" + token + "\"; " + validKeysHelp();
+                *error = "unknown key \"" + MessageText::excerpt(token) + "\"; " + validKeysHelp();
                 return false;
             }
             at += c.size();

@@ -10,6 +10,7 @@
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
 #include "desktop/StandardOutput.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
 #include "engine/director/Director.h"
@@ -116,6 +117,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSession session(options);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
         return 2;

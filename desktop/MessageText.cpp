@@ -1,5 +1,6 @@
 #include "desktop/MessageText.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace vocalino {
@@ -35,5 +36,16 @@ std::string MessageText::printable(const std::string& text) {
     }
     return out;
 }
+
+std::string MessageText::excerpt(const std::string& text) {
+    constexpr std::size_t kWhole = 80, kStart = 40;
+    if (text.size() <= kWhole) return text;
+    // Cut before a character, never inside one's UTF-8 bytes.
+    std::size_t cut = kStart;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string MessageText::shown(const std::string& text) { return printable(excerpt(text)); }
 
 }  // namespace vocalino

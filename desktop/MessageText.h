@@ -11,6 +11,11 @@ namespace vocalino {
 class MessageText {
 public:
     static std::string printable(const std::string& text);
+    // An input as a message quotes it: whole when short, else its start and
+    // its length, so a token of 100,000 keys is one readable line.
+    static std::string excerpt(const std::string& text);
+    // printable(excerpt(text)).
+    static std::string shown(const std::string& text);
 };
 
 }  // namespace vocalino

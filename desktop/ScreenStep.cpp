@@ -1,6 +1,7 @@
 #include "desktop/ScreenStep.h"
 
 #include "desktop/KeyToken.h"
+#include "desktop/MessageText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -48,8 +49,8 @@ bool ScreenStepParser::parse(const std::vector<std::string>& tokens, std::vector
         if (token.compare(0, 4, "tap:") == 0) {
             ScreenStep step;
             if (!parseTap(token, &step)) {
-                *error = "bad tap \"" + token + "\" (give design points, e.g. tap:26,452); " +
-                         validTokensHelp();
+                *error = "bad tap \"" + MessageText::excerpt(token) +
+                         "\" (give design points, e.g. tap:26,452); " + validTokensHelp();
                 return false;
             }
             out.push_back(step);
@@ -60,7 +61,7 @@ bool ScreenStepParser::parse(const std::vector<std::string>& tokens, std::vector
         std::string keyError;
         if (!KeyToken::parse({token}, &keys, &keyError)) {
             *error = (token.compare(0, 5, "wait:") == 0 ? "bad wait \"" : "unknown token \"") +
-                     token + "\"; " + validTokensHelp();
+                     MessageText::excerpt(token) + "\"; " + validTokensHelp();
             return false;
         }
         for (const KeyStep& k : keys) {

@@ -11,7 +11,8 @@
 #include "desktop/SignalCleanup.h"
 #include "desktop/StandardOutput.h"
 #include "desktop/Toast.h"
-#include "engine/backends/sdl2/SdlImageDecoder.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
@@ -94,7 +95,12 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     // into a pipe), and an interrupted run leaves no part of it behind.
     SignalCleanup::install();
     engine::SafeFileWriter writer;
-    if (!writer.open(path, engine::SafeFileWriter::Options(), &error)) {
+    engine::SafeFileWriter::Options output;
+    output.waitingForReader = [&path] {
+        std::fprintf(stderr, "vocalino screenshot: waiting for a program to read %s\n",
+                     MessageText::printable(path).c_str());
+    };
+    if (!writer.open(path, output, &error)) {
         std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
                      MessageText::printable(path).c_str(), error.c_str());
         return 2;
@@ -137,7 +143,13 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     for (const ScreenStep& step : steps) {
         switch (step.kind) {
             case ScreenStep::Kind::Wait:
-                loop.advance(step.seconds);
+                // Frame by frame while anything moves; idle time is passed
+                // over at once, as `keys` does, so a wait of years costs no
+                // more than a second.
+                loop.advance(step.seconds, [&control, &director] {
+                    return control.display().speaking ||
+                           director.getActionManager().getNumberOfRunningActions() > 0;
+                });
                 break;
             case ScreenStep::Kind::Back:
                 control.back();
@@ -165,10 +177,13 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     if (status == 0) {
         director.drawScene();
         engine::Image frame;
-        // The engine's PNG writer names a file: the writer's own descriptor.
-        const std::string descriptor = "/proc/self/fd/" + std::to_string(writer.getDescriptor());
         if (!renderer->readPixels(&frame) ||
-            !engine::SdlImageDecoder::writePng(frame, descriptor, &error) ||
+            !engine::PngWriter::encode(
+                frame,
+                [&writer](const void* data, std::size_t size, std::string* why) {
+                    return writer.write(data, size, why);
+                },
+                &error) ||
             !writer.commit(&error)) {
             std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
                          MessageText::printable(path).c_str(), error.c_str());

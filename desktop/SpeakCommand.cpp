@@ -11,6 +11,7 @@
 #include "desktop/StandardOutput.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/offline/WavRenderOutput.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
@@ -103,7 +104,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             std::fprintf(stderr,
                          "vocalino speak: \"%s\" is not a number (write it as the display does, "
                          "e.g. -1,234.5)\n",
-                         MessageText::printable(n).c_str());
+                         MessageText::shown(n).c_str());
             return 2;
         }
         kinds.push_back(kind);
@@ -117,6 +118,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSession session(options);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     // The render's and the device's problems end the command: said as its
     // errors, in its words.
     session.setWarningObserver([play](const std::string& line) {

@@ -7,6 +7,7 @@
 #include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
 #include "desktop/RawTerminal.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 
@@ -125,7 +126,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     }
     if (!options.rest.empty()) {
         std::fprintf(stderr, "vocalino term: unknown argument %s\n",
-                     MessageText::printable(options.rest.front()).c_str());
+                     MessageText::shown(options.rest.front()).c_str());
         return 2;
     }
     std::string error;
@@ -134,6 +135,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
     bool dirty = true;
     std::string status, notice;
     HostSession session(options);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     RawTerminal terminal(STDIN_FILENO);
     if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
     if (!plain) {

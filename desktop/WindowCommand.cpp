@@ -1,14 +1,18 @@
 #include "desktop/WindowCommand.h"
 
+#include "Classes/CalculaterTag.h"
 #include "Classes/HostControl.h"
 #include "Classes/KeyTable.h"
 #include "KpUtility/KpUtility.h"
+#include "desktop/ClipboardText.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/DesktopJavaSide.h"
+#include "desktop/DisplayLoss.h"
 #include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
 #include "desktop/Toast.h"
 #include "desktop/WindowKeys.h"
+#include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
@@ -67,7 +71,12 @@ private:
     void onText(const char* text);
     void onKeyUp(const SDL_KeyboardEvent& key);
     void act(const WindowKeyAction& action, SDL_Scancode scancode);
+    bool onClipboardKey(const SDL_Keysym& key);
+    void copyNumber();
+    void pasteNumber();
     engine::Vec2 toDesign(int x, int y) const;
+    void rememberPlace();
+    void keepMinimumSize(int width, int height);
     void enterBackground();
     void enterForeground();
 
@@ -76,6 +85,8 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     // The app, worked as a finger and the device's back key would.
     HostControl* control_ = nullptr;
+    int minWidth_ = 0;
+    int minHeight_ = 0;
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
@@ -98,7 +109,13 @@ void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
         case Kind::None:
             return;
         case Kind::Back:
-            control_->back();
+            // Esc closes a panel first; only on the bare main screen is it
+            // the back key, which starts the exit flow.
+            if (control_->shownPanel() != HostControl::Panel::None) {
+                control_->closePanel();
+            } else {
+                control_->back();
+            }
             return;
         case Kind::OpenSettings:
             control_->openPanel(HostControl::Panel::Settings);
@@ -132,6 +149,10 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
         keyDownActed_ = true;  // a held key is one press
         return;
     }
+    if (onClipboardKey(key.keysym)) {
+        keyDownActed_ = true;
+        return;
+    }
     std::string name = SDL_GetKeyName(key.keysym.sym);
     if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
     // Keys that type text wait for it (the layout decides what "+" is on).
@@ -143,7 +164,7 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
 
 void Window::onText(const char* text) {
     const std::string typed = text;
-    // One character only ("×" is two bytes); a composed run is no key.
+    // One character only ("\u00D7" is two bytes); a composed run is no key.
     if (keyDownActed_ || typed.empty() || KeyTable::characterAt(typed, 0) != typed) return;
     keyDownActed_ = true;
     act(WindowKeys::decide(control_->shownPanel(), "", typed), lastKeyDown_);
@@ -155,6 +176,51 @@ void Window::onKeyUp(const SDL_KeyboardEvent& key) {
     const int tag = held->second;
     heldKeys_.erase(held);
     control_->releaseKey(tag);
+}
+
+// Ctrl+C and Ctrl+Insert copy the number shown, Ctrl+V and Shift+Insert
+// type a number as keys; on the bare main screen only (over a panel they are
+// keys like any other there).
+bool Window::onClipboardKey(const SDL_Keysym& key) {
+    if (control_->shownPanel() != HostControl::Panel::None) return false;
+    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    if (ctrl && (key.sym == SDLK_c || key.sym == SDLK_INSERT)) {
+        copyNumber();
+        return true;
+    }
+    if ((ctrl && key.sym == SDLK_v) || (shift && !ctrl && key.sym == SDLK_INSERT)) {
+        pasteNumber();
+        return true;
+    }
+    return false;
+}
+
+void Window::copyNumber() {
+    const std::string text = ClipboardText::copied(control_->display());
+    // "ERROR" is no number: nothing to copy, and the display says so.
+    if (text.empty()) {
+        control_->refuse();
+        return;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        engine::Log::print("Warning: cannot copy to the clipboard: %s", SDL_GetError());
+    }
+}
+
+void Window::pasteNumber() {
+    char* pasted = SDL_GetClipboardText();
+    std::vector<int> keys;
+    const bool number = pasted && ClipboardText::keysFor(pasted, &keys);
+    SDL_free(pasted);
+    if (!number) {
+        control_->refuse();
+        return;
+    }
+    // A paste is a number of its own: it replaces a number being typed (C
+    // clears just that entry) instead of running on from its digits.
+    if (control_->display().clearIsC) control_->tapKey(CalculaterTagClear);
+    for (int tag : keys) control_->tapKey(tag);
 }
 
 void Window::enterBackground() {
@@ -194,8 +260,15 @@ void Window::pump(const SDL_Event& event) {
                     engine::Director::getInstance().drawScene();
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
                     engine::Director::getInstance().drawScene();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    keepMinimumSize(event.window.data1, event.window.data2);
+                    rememberPlace();
+                    engine::Director::getInstance().drawScene();
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    rememberPlace();
                     break;
                 default:
                     break;
@@ -232,10 +305,43 @@ void Window::pump(const SDL_Event& event) {
     }
 }
 
+bool Window::openDisplay(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        // The user's choice of video driver, whatever it is.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // Only a real display: SDL would otherwise fall back to drawing
+    // offscreen, and the program would run with no window anyone sees.
+    std::vector<std::pair<const char*, std::string>> displays;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+        displays.emplace_back("wayland", wayland);
+    }
+    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) displays.emplace_back("x11", x11);
+    if (displays.empty()) {
+        *error = "no display to open the window on (DISPLAY is not set)";
+        return false;
+    }
+    for (const auto& [driver, name] : displays) {
+        // Above an empty SDL_VIDEODRIVER in the environment, which SDL reads first.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *error = "cannot open the display \"" + MessageText::shown(name) + "\"";
+    }
+    return false;
+}
+
 bool Window::open(const CommandOptions& options, HostSession& session, std::string* error) {
     // Closed last: after the app and the renderer have let go of it.
     session.atEnd([this] { close(); });
     if (!openDisplay(error)) return false;
+    DisplayLoss::install();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's own software renderer over the window's shared-memory surface:
     // the frames are light and drawn only when something changed, the
@@ -243,21 +349,27 @@ bool Window::open(const CommandOptions& options, HostSession& session, std::stri
     // loaded (tens of megabytes). The environment may still choose another.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Never taller or wider than the screen's usable area: smaller, scaled.
-    int width = options.frameWidth, height = options.frameHeight;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const double fit = std::min(
-            {1.0, static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height});
-        width = std::max(1, static_cast<int>(std::floor(width * fit)));
-        height = std::max(1, static_cast<int>(std::floor(height * fit)));
+    // The size and place of the last run, where they still fit the screens;
+    // never taller or wider than the first screen's usable area.
+    std::vector<WindowPlacement::Area> screens;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(i, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            screens.push_back({usable.x, usable.y, usable.w, usable.h});
+        }
     }
-    window_ = SDL_CreateWindow("Vocalino", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    const WindowPlace place = WindowPlacement::restore(
+        engine::SettingsStore::getInstance(), options.frameWidth, options.frameHeight, screens);
+    const int width = place.width, height = place.height;
+    window_ = SDL_CreateWindow("Vocalino", place.centred ? SDL_WINDOWPOS_CENTERED : place.x,
+                               place.centred ? SDL_WINDOWPOS_CENTERED : place.y, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (!window_) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    WindowPlacement::minimumSize(options.frameWidth, options.frameHeight, &minWidth_, &minHeight_);
+    SDL_SetWindowMinimumSize(window_, minWidth_, minHeight_);
     // Touch distances in inches (a tap against a drag) follow the screen:
     // one frame pixel covers width / frameWidth screen pixels.
     float dpi = 0.0f;
@@ -287,6 +399,29 @@ bool Window::open(const CommandOptions& options, HostSession& session, std::stri
     return true;
 }
 
+// Kept in the settings as it changes, written when the window closes (or
+// when the display is lost); a maximised or minimised window keeps the last
+// size and place it had of its own.
+void Window::rememberPlace() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) {
+        return;
+    }
+    WindowPlace place;
+    SDL_GetWindowPosition(window_, &place.x, &place.y);
+    SDL_GetWindowSize(window_, &place.width, &place.height);
+    place.centred = false;
+    WindowPlacement::remember(engine::SettingsStore::getInstance(), place);
+}
+
+// The window manager keeps the minimum as a hint; where none does (or one
+// ignores it), a window made smaller is given its minimum back.
+void Window::keepMinimumSize(int width, int height) {
+    if (width >= minWidth_ && height >= minHeight_) return;
+    SDL_SetWindowSize(window_, std::max(width, minWidth_), std::max(height, minHeight_));
+}
+
 void Window::close() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
@@ -294,37 +429,6 @@ void Window::close() {
     sdlRenderer_ = nullptr;
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
-
-bool Window::openDisplay(std::string* error) {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-        *error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen && *chosen) {
-        // The user's choice of video driver, whatever it is.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        *error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    // Only a real display: SDL would otherwise fall back to drawing
-    // offscreen, and the program would run with no window anyone sees.
-    std::vector<std::pair<const char*, std::string>> displays;
-    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
-        displays.emplace_back("wayland", wayland);
-    }
-    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) displays.emplace_back("x11", x11);
-    if (displays.empty()) {
-        *error = "no display to open the window on (DISPLAY is not set)";
-        return false;
-    }
-    for (const auto& [driver, name] : displays) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        *error = "cannot open the display \"" + MessageText::printable(name) + "\"";
-    }
-    return false;
 }
 
 int Window::run(const CommandOptions& options, HostSession& session) {
@@ -341,6 +445,7 @@ int Window::run(const CommandOptions& options, HostSession& session) {
     requests.quit = [this] { quit_ = true; };
     DesktopJavaSide::startForWindow(session, options, requests);
     session.launch();
+    Toast::releaseAtEnd(session);
     control_ = &session.control();
     auto output = std::make_unique<engine::SdlAudioOutput>();
     engine::SdlAudioOutput* device = output.get();
@@ -371,6 +476,7 @@ int Window::run(const CommandOptions& options, HostSession& session) {
         }
         while (SDL_PollEvent(&event)) pump(event);
         if (quit_) break;
+        Toast::hideUnderPanels();
 
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -392,6 +498,7 @@ int Window::run(const CommandOptions& options, HostSession& session) {
         if (SDL_WaitEventTimeout(&event, std::max(1, waitMs))) pump(event);
     }
 
+    rememberPlace();
     control_ = nullptr;
     return 0;
 }
@@ -411,7 +518,7 @@ const char* WindowCommand::help() {
            "\n"
            "Keys in the window:\n"
            "  0-9 .          digits and the point (also ,)\n"
-           "  + - * /        operators; x, X and × are times too, : and ÷ divide\n"
+           "  + - * /        operators; x, X and \u00D7 are times too, : and \u00F7 divide\n"
            "  Enter or =     equals\n"
            "  Backspace      delete the last digit\n"
            "  Delete         clear (C, then AC)\n"
@@ -419,10 +526,13 @@ const char* WindowCommand::help() {
            "  Space          speak the number\n"
            "  Ctrl+L Ctrl+R  memory clear, recall (MC, MR)\n"
            "  Ctrl+P Ctrl+Q  memory add, subtract (M+, M-)\n"
+           "  Ctrl+C         copy the number (also Ctrl+Insert)\n"
+           "  Ctrl+V         type the number copied elsewhere (also Shift+Insert)\n"
            "  F2             the settings: there L steps the voice, K switches the key\n"
            "                 sounds, F2 closes them\n"
            "  F1             the about panel (any key closes it)\n"
-           "  Esc            the back key: twice within two seconds quits\n"
+           "  Esc            closes a panel; on the calculator it is the back key:\n"
+           "                 twice within two seconds quits\n"
            "A click is a touch.\n"
            "\n";
 }
@@ -433,7 +543,7 @@ int WindowCommand::run(const std::vector<std::string>& args) {
     if (early >= 0) return early;
     if (!options.rest.empty()) {
         std::fprintf(stderr, "vocalino: unknown argument %s\n",
-                     MessageText::printable(options.rest.front()).c_str());
+                     MessageText::shown(options.rest.front()).c_str());
         return 2;
     }
     // Outlives the session, which closes it at the end.

@@ -1,14 +1,30 @@
 #include "desktop/CommandOptions.h"
 #include "desktop/KeysCommand.h"
 #include "desktop/MessageText.h"
-#include "desktop/ScreenshotCommand.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
-#include "desktop/WindowCommand.h"
+#include "engine/backends/ondemand/DrawingModule.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The window and the screenshot draw: their code is in the drawing module.
+int runDrawingCommand(const char* function, const char* name,
+                      const std::vector<std::string>& args) {
+    std::string error;
+    using Run = int (*)(const std::vector<std::string>*);
+    auto run = reinterpret_cast<Run>(engine::DrawingModule::find(function, &error));
+    if (!run) {
+        std::fprintf(stderr, "vocalino%s: cannot draw: %s\n", name, error.c_str());
+        return 2;
+    }
+    return run(&args);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using vocalino::Command;
@@ -17,9 +33,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     std::string word;
     if (!vocalino::CommandOptions::findCommand(args, &command, &rest, &word)) {
-        if (word == "help") return vocalino::WindowCommand::run({"--help"});
+        if (word == "help") return runDrawingCommand("vocalino_drawing_window", "", {"--help"});
         std::fprintf(stderr, "vocalino: unknown command \"%s\"; `vocalino --help` lists them\n",
-                     vocalino::MessageText::printable(word).c_str());
+                     vocalino::MessageText::shown(word).c_str());
         return 2;
     }
     switch (command) {
@@ -30,9 +46,9 @@ int main(int argc, char** argv) {
         case Command::Term:
             return vocalino::TermCommand::run(rest);
         case Command::Screenshot:
-            return vocalino::ScreenshotCommand::run(rest);
+            return runDrawingCommand("vocalino_drawing_screenshot", " screenshot", rest);
         case Command::Window:
             break;
     }
-    return vocalino::WindowCommand::run(rest);
+    return runDrawingCommand("vocalino_drawing_window", "", rest);
 }

@@ -11,16 +11,22 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git python3
   clang libclang-rt-14-dev clang-format clang-tidy
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
   libpugixml-dev libcli11-dev
   rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   locales
-  xvfb xauth xdotool imagemagick appstream desktop-file-utils
+  xvfb xauth xdotool xclip imagemagick appstream desktop-file-utils
   sox pocketsphinx pocketsphinx-en-us aubio-tools
+  # The web edition (tools/web.sh): the compiler, the browser its tests
+  # drive, the font subsetter and what fetches and unpacks Debian's sources.
+  emscripten chromium python3-fonttools python3-brotli dpkg-dev fontconfig
 )
+# Node and npm for the browser tests, unless a node is there already.
+if ! command -v node >/dev/null; then packages+=(nodejs); fi
+if ! command -v npm >/dev/null; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,3 +29,8 @@ else
 fi
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)" "${labels[@]}"
+# The web edition, built and tested in headless Chromium against this
+# build's `vocalino screenshot`.
+if [ "${1:-}" = "" ]; then
+  VOCALINO_BIN="$dir/vocalino" "$root/tools/web.sh" test
+fi

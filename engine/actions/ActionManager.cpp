@@ -76,14 +76,25 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-    // By index: stopping an action may add entries and move the vector.
+    // By index: stopping an action may add entries and move the vector. No
+    // compacting until the walk is over, or the entry after a removed one
+    // would slide under the index and be skipped (a node with two actions
+    // kept one of them).
+    const bool wasUpdating = updating_;
+    updating_ = true;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].removed && entries_[i].target == target) removeEntry(entries_[i], true);
     }
+    updating_ = wasUpdating;
+    if (!updating_) compact();
 }
 
 void ActionManager::removeAllActions() {
+    const bool wasUpdating = updating_;
+    updating_ = true;
     for (std::size_t i = 0; i < entries_.size(); ++i) removeEntry(entries_[i], true);
+    updating_ = wasUpdating;
+    if (!updating_) compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {

@@ -59,6 +59,8 @@ private:
     void compact();
 
     std::vector<Entry> entries_;
+    // While set, removed entries stay in place: an update or a walk over
+    // the entries is going on.
     bool updating_ = false;
     bool needsCompact_ = false;
 };

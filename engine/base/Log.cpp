@@ -18,6 +18,20 @@ Log::Sink& currentSink() {
     return sink;
 }
 
+Log::Filter& currentFilter() {
+    static Log::Filter filter;
+    return filter;
+}
+
+bool wanted(const char* format) {
+    Log::Filter filter;
+    {
+        std::lock_guard<std::mutex> lock(sinkMutex());
+        filter = currentFilter();
+    }
+    return !filter || filter(format);
+}
+
 std::string formatV(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
@@ -64,6 +78,7 @@ void Log::write(const std::string& line) {
 }
 
 void Log::print(const char* format, ...) {
+    if (!wanted(format)) return;
     va_list args;
     va_start(args, format);
     std::string line = formatV(format, args);
@@ -72,6 +87,7 @@ void Log::print(const char* format, ...) {
 }
 
 void Log::printWithPriority(int priority, const char* tag, const char* format, ...) {
+    if (!wanted(format)) return;
     va_list args;
     va_start(args, format);
     std::string body = formatV(format, args);
@@ -89,6 +105,11 @@ Log::Sink Log::setSink(Sink sink) {
     Sink old = std::move(currentSink());
     currentSink() = std::move(sink);
     return old;
+}
+
+void Log::setFilter(Filter filter) {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    currentFilter() = std::move(filter);
 }
 
 }  // namespace engine

@@ -25,6 +25,15 @@ public:
 
     // Replaces the sink; returns the previous one. An empty sink restores stderr.
     static Sink setSink(Sink sink);
+
+    // Asked with each line's format before the line is formatted: a line
+    // whose format it refuses is neither formatted nor written. A host that
+    // drops diagnostics says so here, because a diagnostic can quote a
+    // text as long as the input (an expression of every key pressed), and
+    // formatting it per key would make the keys cost more the more there
+    // are. Empty: every line.
+    using Filter = std::function<bool(const char* format)>;
+    static void setFilter(Filter filter);
 };
 
 }  // namespace engine

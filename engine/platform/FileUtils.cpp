@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -174,37 +175,67 @@ bool FileUtils::isFileExist(const std::string& filename) {
     return found;
 }
 
+bool FileUtils::readRegularFile(const std::string& path, std::string* out, std::size_t maxSize,
+                                std::string* error) {
+    // Non-blocking, so a FIFO under the name cannot hold the program up
+    // before fstat tells what it is; regular files read the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *error = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    const auto expected = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    if (expected > maxSize) {
+        *error = "file of " + std::to_string(expected) + " bytes is too large";
+        ::close(fd);
+        return false;
+    }
+    // One open and reads straight into the string: clips are read at
+    // start-up, so this is on the path to the first sound. One spare byte
+    // tells a file that grew.
+    std::string data(expected + 1, '\0');
+    size_t got = 0;
+    int failure = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (got > maxSize) break;
+            data.resize(std::min(data.size() * 2 + 4096, maxSize + 1));
+        }
+        ssize_t n = ::read(fd, &data[got], data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = errno;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (failure != 0) {
+        *error = std::strerror(failure);
+        return false;
+    }
+    if (got > maxSize) {
+        *error = "file grew past " + std::to_string(maxSize) + " bytes while read";
+        return false;
+    }
+    data.resize(got);
+    *out = std::move(data);
+    return true;
+}
+
 bool FileUtils::getContents(const std::string& filename, std::string* out) {
     if (!out) return false;
     std::string path = fullPathForFilename(filename);
     if (path.empty()) return false;
-    // One open and reads straight into the string: clips are read at
-    // start-up, so this is on the path to the first sound.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    std::string error;
+    if (!readRegularFile(path, out, static_cast<std::size_t>(-1) - 1, &error)) {
+        Log::print("Warning: cannot read %s: %s", path.c_str(), error.c_str());
         return false;
     }
-    struct stat st;
-    size_t expected = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    std::string data(expected + 1, '\0');  // one spare byte tells a grown file
-    size_t got = 0;
-    bool ok = true;
-    for (;;) {
-        if (got == data.size()) data.resize(data.size() * 2 + 4096);
-        ssize_t n = ::read(fd, &data[got], data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    data.resize(got);
-    ::close(fd);
-    if (!ok) {
-        Log::print("Warning: cannot read %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    *out = std::move(data);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,12 @@ public:
     // Whole-file reads; false / empty when the file cannot be read. A file
     // that is found but cannot be read is always reported.
     bool getContents(const std::string& filename, std::string* out);
+    // Reads the regular file at `path` whole, quietly: false with the reason
+    // (without the path) when it is no regular file, holds more than
+    // maxSize bytes (refused before reading) or cannot be read. Never waits
+    // on a FIFO put in the file's place.
+    static bool readRegularFile(const std::string& path, std::string* out, std::size_t maxSize,
+                                std::string* error);
     std::string getStringFromFile(const std::string& filename);
     std::vector<unsigned char> getDataFromFile(const std::string& filename);
 

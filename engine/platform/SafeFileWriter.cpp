@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -153,7 +154,15 @@ bool SafeFileWriter::open(const std::string& path, const Options& options, std::
     if (exists && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))) {
         // Whoever reads the FIFO or owns the device takes the bytes as they
         // come; replacing it would break the next reader.
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0 && errno == ENXIO && S_ISFIFO(st.st_mode)) {
+            // Nobody reads it yet: say so, then wait as any writer of a FIFO does.
+            if (options.waitingForReader) options.waitingForReader();
+            fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        } else if (fd_ >= 0) {
+            // Writes wait for a slow reader or device as they always do.
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        }
         if (fd_ < 0) {
             *error = errorText(errno);
             return false;
@@ -191,16 +200,42 @@ bool SafeFileWriter::open(const std::string& path, const Options& options, std::
 }
 
 bool SafeFileWriter::write(const void* data, std::size_t size, std::string* error) {
+    // A FIFO or device: SIGPIPE held back while writing, so a reader that
+    // left shows as EPIPE. Standard output keeps the shell's convention.
+    const bool direct = ownsFd_ && !isReplacing();
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    bool wasPending = false;
+    if (direct) {
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+        sigset_t pending;
+        wasPending = ::sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE);
+    }
     const auto* p = static_cast<const unsigned char*>(data);
+    int failure = 0;
     while (size > 0) {
         ssize_t n = ::write(fd_, p, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            *error = errorText(n == 0 ? EIO : errno);
-            return false;
+            failure = n == 0 ? EIO : errno;
+            break;
         }
         p += n;
         size -= static_cast<std::size_t>(n);
+    }
+    if (direct) {
+        if (failure == EPIPE && !wasPending) {
+            // Take back the signal this write raised, and only that one.
+            const struct timespec now = {0, 0};
+            while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+    if (failure != 0) {
+        *error = errorText(failure);
+        return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     struct Options {
         bool standardOutput = false;  // "-" names standard output
         bool sync = false;            // fsync the file and its folder at commit
+        // Called when the target is a FIFO no program reads yet, before
+        // open waits for one: the user should know why nothing happens.
+        std::function<void()> waitingForReader;
     };
     // False with the reason in *error (without the path) when the target is
     // refused or its temporary file cannot be made. Removes the temporary
@@ -36,6 +40,8 @@ public:
     // The file that is written: the path with its links followed.
     const std::string& getTarget() const { return target_; }
 
+    // A FIFO whose reader went away is a failed write (EPIPE), never a
+    // SIGPIPE that ends the program.
     bool write(const void* data, std::size_t size, std::string* error);
     // Finishes the file: the rename into place, or the close of a direct
     // target. False with the reason when it fails; the target is then as

@@ -11,10 +11,30 @@ struct Image;
 // texture cache; the engine itself reads no picture format.
 class ImageDecoder {
 public:
+    enum class SizeResult {
+        Known,       // *width and *height hold the picture's size
+        Unknown,     // this decoder cannot tell without decoding: decode it now
+        NotAPicture  // the reason is in *error
+    };
+
     virtual ~ImageDecoder() = default;
     // False with a reason in *error when the bytes are no picture it reads.
     virtual bool decode(const unsigned char* data, std::size_t size, Image* out,
                         std::string* error) = 0;
+    // The size in pixels from the file's header, without its pixels, so a
+    // picture can be laid out before (or without) being decoded. Bytes whose
+    // header reads well may still fail to decode later.
+    virtual SizeResult readSize(const unsigned char* data, std::size_t size, int* width,
+                                int* height, std::string* error) {
+        (void)data;
+        (void)size;
+        (void)width;
+        (void)height;
+        (void)error;
+        return SizeResult::Unknown;
+    }
+    // A file larger than this is refused before it is read.
+    virtual std::size_t maxFileSize() const { return static_cast<std::size_t>(-1); }
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/render/Image.h"
+
 namespace engine {
 
 namespace {
@@ -16,5 +18,13 @@ void TextRasterizer::setShared(std::unique_ptr<TextRasterizer> rasterizer) {
 }
 
 TextRasterizer* TextRasterizer::shared() { return slot().get(); }
+
+bool TextRasterizer::measure(const TextRequest& request, int* width, int* height, Image* drawn,
+                             std::string* error) {
+    if (!rasterize(request, drawn, error)) return false;
+    *width = drawn->width;
+    *height = drawn->height;
+    return true;
+}
 
 }  // namespace engine

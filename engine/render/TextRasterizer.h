@@ -28,6 +28,12 @@ public:
     virtual ~TextRasterizer() = default;
     // False with a reason when no font can be used for the text.
     virtual bool rasterize(const TextRequest& request, Image* out, std::string* error) = 0;
+    // The size in pixels rasterize will give, so a label can be laid out
+    // before (or without) its text being drawn. A rasterizer that cannot
+    // tell without drawing draws the text into *drawn, for the caller to
+    // keep; one that can leaves *drawn empty. The default draws.
+    virtual bool measure(const TextRequest& request, int* width, int* height, Image* drawn,
+                         std::string* error);
 
     // The host's rasterizer for every label; nullptr until one is set.
     static void setShared(std::unique_ptr<TextRasterizer> rasterizer);

@@ -1,6 +1,9 @@
 #include "engine/render/Texture2D.h"
 
+#include "engine/base/Log.h"
+
 #include <atomic>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -30,8 +33,52 @@ RefPtr<Texture2D> Texture2D::create(Image image, float contentScale) {
     return t;
 }
 
+RefPtr<Texture2D> Texture2D::createLazy(int width, int height, PixelSource source,
+                                        float contentScale) {
+    if (width <= 0 || height <= 0 || !source) return RefPtr<Texture2D>();
+    RefPtr<Texture2D> t = RefPtr<Texture2D>::adopt(new Texture2D());
+    t->id_ = nextTextureId++;
+    t->setContentScale(contentScale);
+    t->width_ = width;
+    t->height_ = height;
+    t->source_ = std::move(source);
+    ++t->version_;
+    return t;
+}
+
+void Texture2D::makePixels() const {
+    PixelSource source = std::move(source_);
+    source_ = nullptr;
+    Image image;
+    std::string error;
+    if (!source(&image, &error)) {
+        Log::print("Warning: cannot read picture %s: %s", path_.c_str(), error.c_str());
+    } else if (image.width != width_ || image.height != height_ ||
+               image.rgba.size() != static_cast<std::size_t>(width_) * height_ * 4) {
+        Log::print("Warning: cannot read picture %s: %dx%d pixels where its header says %dx%d",
+                   path_.c_str(), image.width, image.height, width_, height_);
+    } else {
+        image_ = std::move(image);
+        opaque_ = allOpaque(image_);
+        return;
+    }
+    // Drawn as nothing, at the size the layout already uses.
+    image_ = Image(width_, height_);
+    opaque_ = false;
+}
+
+const Image& Texture2D::getImage() const {
+    if (source_) makePixels();
+    return image_;
+}
+
+bool Texture2D::isOpaque() const {
+    if (source_) makePixels();
+    return opaque_;
+}
+
 Size Texture2D::getContentSize() const {
-    return Size(image_.width / contentScale_, image_.height / contentScale_);
+    return Size(width_ / contentScale_, height_ / contentScale_);
 }
 
 void Texture2D::setContentScale(float scale) {
@@ -41,6 +88,9 @@ void Texture2D::setContentScale(float scale) {
 
 void Texture2D::setImage(Image image) {
     if (image.isEmpty()) return;
+    source_ = nullptr;
+    width_ = image.width;
+    height_ = image.height;
     image_ = std::move(image);
     opaque_ = allOpaque(image_);
     ++version_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -15,23 +16,37 @@ namespace engine {
 // texture never holds a pointer into a renderer that may be gone.
 class Texture2D : public Ref {
 public:
+    // Makes the pixels when they are first needed; false with a reason when
+    // it cannot.
+    using PixelSource = std::function<bool(Image* out, std::string* error)>;
+
     // contentScale: pixels per point (the content scale factor for pictures,
     // the frame's pixels per point for text). Null for an empty image.
     static RefPtr<Texture2D> create(Image image, float contentScale = 1.0f);
+    // A picture whose size is known (from its file's header) and whose
+    // pixels are made on first use: sizes, frames and layout need no
+    // pixels, so a picture nobody draws is never decoded. Pixels that
+    // cannot be made, or come out at another size, are logged once and
+    // drawn as clear ones. Null for an empty size or no source.
+    static RefPtr<Texture2D> createLazy(int width, int height, PixelSource source,
+                                        float contentScale = 1.0f);
 
-    int getPixelsWide() const { return image_.width; }
-    int getPixelsHigh() const { return image_.height; }
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
     Size getContentSizeInPixels() const {
-        return Size(static_cast<float>(image_.width), static_cast<float>(image_.height));
+        return Size(static_cast<float>(width_), static_cast<float>(height_));
     }
     // The size in points: pixels divided by the content scale.
     Size getContentSize() const;
     float getContentScale() const { return contentScale_; }
     void setContentScale(float scale);
 
-    const Image& getImage() const { return image_; }
+    // The pixels, made now if they are not yet.
+    const Image& getImage() const;
+    // Whether the pixels are in memory (false until a lazy picture is used).
+    bool hasPixels() const { return !source_; }
     // Every pixel fully opaque: renderers may copy instead of blend.
-    bool isOpaque() const { return opaque_; }
+    bool isOpaque() const;
     // Replaces the pixels (a label's new text); the version moves on.
     void setImage(Image image);
 
@@ -45,10 +60,15 @@ public:
 
 private:
     Texture2D() = default;
+    void makePixels() const;
 
-    Image image_;
+    int width_ = 0;
+    int height_ = 0;
+    // Filled on first use for a lazy picture; the source is dropped then.
+    mutable Image image_;
+    mutable PixelSource source_;
+    mutable bool opaque_ = false;
     float contentScale_ = 1.0f;
-    bool opaque_ = false;
     uint64_t id_ = 0;
     uint64_t version_ = 0;
     std::string path_;

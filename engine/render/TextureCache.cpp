@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <memory>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -74,16 +75,37 @@ RefPtr<Texture2D> TextureCache::addImageQuietly(const std::string& fileOrFullPat
         return RefPtr<Texture2D>();
     }
     std::string why;
-    std::string bytes;
+    auto bytes = std::make_shared<std::string>();
     Image image;
-    if (!files.getContents(full, &bytes) || bytes.empty()) {
-        why = "empty or unreadable file";
-    } else if (!decoder_->decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                 &image, &why)) {
-        if (why.empty()) why = "not a picture";
+    int width = 0, height = 0;
+    ImageDecoder::SizeResult header = ImageDecoder::SizeResult::Unknown;
+    // Read quietly and only when of a size a picture may have: the one
+    // warning that follows names the file and the reason.
+    if (!FileUtils::readRegularFile(full, bytes.get(), decoder_->maxFileSize(), &why)) {
+        // why says what went wrong
+    } else if (bytes->empty()) {
+        why = "empty file";
+    } else {
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
+        header = decoder_->readSize(data, bytes->size(), &width, &height, &why);
+        const bool bad = header == ImageDecoder::SizeResult::NotAPicture ||
+                         (header == ImageDecoder::SizeResult::Unknown &&
+                          !decoder_->decode(data, bytes->size(), &image, &why));
+        if (bad && why.empty()) why = "not a picture";
     }
     RefPtr<Texture2D> texture;
-    if (why.empty()) {
+    if (why.empty() && header == ImageDecoder::SizeResult::Known) {
+        // The file's bytes wait in memory for the first frame that shows it.
+        std::shared_ptr<ImageDecoder> decoder = decoder_;
+        texture = Texture2D::createLazy(
+            width, height,
+            [decoder, bytes](Image* out, std::string* error) {
+                return decoder->decode(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                       bytes->size(), out, error);
+            },
+            contentScale_);
+        if (!texture) why = "no pixels";
+    } else if (why.empty()) {
         texture = Texture2D::create(std::move(image), contentScale_);
         if (!texture) why = "no pixels";
     }

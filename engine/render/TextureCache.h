@@ -29,7 +29,8 @@ public:
 
     // A file name found along the search paths, or a full path. Null when
     // the file is missing (FileUtils' notice says so when it is on) or is no
-    // picture (always one warning naming it).
+    // picture (always one warning naming it). When the decoder can read the
+    // size from the header, the pixels are decoded when first used.
     RefPtr<Texture2D> addImage(const std::string& fileOrFullPath);
     // The same without a word in the log: the reason goes to *error, for a
     // caller that reports the failure in its own terms.
@@ -50,7 +51,8 @@ private:
     TextureCache() = default;
     std::string keyFor(const std::string& fileOrKey) const;
 
-    std::unique_ptr<ImageDecoder> decoder_;
+    // Shared with the textures whose pixels it has still to make.
+    std::shared_ptr<ImageDecoder> decoder_;
     float contentScale_ = 1.0f;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };

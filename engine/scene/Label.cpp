@@ -29,38 +29,23 @@ float Label::framePixelsPerPoint() {
     return scale > 0.0f ? scale : 1.0f;
 }
 
-bool Label::rasterize() {
-    TextRasterizer* rasterizer = TextRasterizer::shared();
-    const float scale = framePixelsPerPoint();
-    std::string error;
-    Image image;
-    bool ok = false;
-    if (!rasterizer) {
-        error = "no text rasterizer";
-    } else {
-        TextRequest request;
-        request.text = text_;
-        request.fontName = fontName_;
-        request.sizeInPixels = fontSize_ * scale;
-        request.alignment = hAlignment_;
-        ok = rasterizer->rasterize(request, &image, &error);
+TextRequest Label::request(float scale) const {
+    TextRequest request;
+    request.text = text_;
+    request.fontName = fontName_;
+    request.sizeInPixels = fontSize_ * scale;
+    request.alignment = hAlignment_;
+    return request;
+}
+
+void Label::reportFailure(const std::string& error) const {
+    if (FileUtils::getInstance().isPopupNotify()) {
+        Log::print("Label: cannot draw \"%s\" in %s %.1f: %s", text_.c_str(), fontName_.c_str(),
+                   fontSize_, error.c_str());
     }
-    rasterScale_ = scale;
-    markDirty();
-    if (!ok) {
-        if (FileUtils::getInstance().isPopupNotify()) {
-            Log::print("Label: cannot draw \"%s\" in %s %.1f: %s", text_.c_str(), fontName_.c_str(),
-                       fontSize_, error.c_str());
-        }
-        texture_.reset();
-        setContentSize(Size());
-        return false;
-    }
-    if (image.isEmpty()) {
-        texture_.reset();
-        setContentSize(Size());
-        return true;
-    }
+}
+
+void Label::keepImage(Image image, float scale) const {
     if (texture_ && texture_->getReferenceCount() == 1) {
         // Reuse the texture: renderers then update their copy in place.
         texture_->setContentScale(scale);
@@ -68,8 +53,72 @@ bool Label::rasterize() {
     } else {
         texture_ = Texture2D::create(std::move(image), scale);
     }
-    setContentSize(texture_ ? texture_->getContentSize() : Size());
+}
+
+bool Label::rasterize() {
+    TextRasterizer* rasterizer = TextRasterizer::shared();
+    const float scale = framePixelsPerPoint();
+    std::string error;
+    Image drawn;
+    int width = 0, height = 0;
+    bool ok = false;
+    if (!rasterizer) {
+        error = "no text rasterizer";
+    } else {
+        ok = rasterizer->measure(request(scale), &width, &height, &drawn, &error);
+    }
+    rasterScale_ = scale;
+    textPending_ = false;
+    markDirty();
+    if (!ok) {
+        reportFailure(error);
+        texture_.reset();
+        setContentSize(Size());
+        return false;
+    }
+    if (!drawn.isEmpty()) {
+        keepImage(std::move(drawn), scale);
+        setContentSize(texture_ ? texture_->getContentSize() : Size());
+        return true;
+    }
+    if (width <= 0 || height <= 0) {
+        texture_.reset();
+        setContentSize(Size());
+        return true;
+    }
+    // The old texture stays until the new text is drawn, so a renderer can
+    // update it in place.
+    textPending_ = true;
+    setContentSize(Size(width / scale, height / scale));
     return true;
+}
+
+void Label::drawText() const {
+    textPending_ = false;
+    TextRasterizer* rasterizer = TextRasterizer::shared();
+    std::string error;
+    Image image;
+    if (!rasterizer || !rasterizer->rasterize(request(rasterScale_), &image, &error)) {
+        reportFailure(rasterizer ? error : "no text rasterizer");
+        texture_.reset();
+        return;
+    }
+    if (image.isEmpty()) {
+        texture_.reset();
+        return;
+    }
+    const Size measured = getContentSize();
+    keepImage(std::move(image), rasterScale_);
+    if (texture_ && !(texture_->getContentSize() == measured)) {
+        // The text came out at another size than measured: it is laid out
+        // as drawn.
+        const_cast<Label*>(this)->setContentSize(texture_->getContentSize());
+    }
+}
+
+const RefPtr<Texture2D>& Label::getTexture() const {
+    if (textPending_) drawText();
+    return texture_;
 }
 
 void Label::setString(const std::string& text) {
@@ -104,7 +153,9 @@ void Label::setHorizontalAlignment(TextHAlignment alignment) {
 void Label::draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) {
     // A frame of another pixel density (a resized window) gets sharp text.
     if (rasterScale_ != framePixelsPerPoint()) rasterize();
-    if (!texture_ || opacity == 0) return;
+    if (opacity == 0) return;
+    if (textPending_) drawText();
+    if (!texture_) return;
     const Color3B& tint = getColor();
     const Color4B color(static_cast<uint8_t>(textColor_.r * tint.r / 255),
                         static_cast<uint8_t>(textColor_.g * tint.g / 255),

@@ -13,7 +13,9 @@ namespace engine {
 // Text in a system font. The text is drawn by the host's rasterizer at the
 // font size times the frame's pixels per point, so it stays sharp, and is
 // kept until the text, the font or that size changes. The content size is
-// the drawn text's size in points; anchored at its centre.
+// the drawn text's size in points; anchored at its centre. A new text is
+// measured at once and drawn only when a frame shows it (or its texture is
+// asked for), so a text replaced before it is seen costs no drawing.
 class Label : public Node {
 public:
     // Null (and one line when the file notice is on) when no rasterizer is
@@ -42,15 +44,22 @@ public:
     void setVerticalAlignment(TextVAlignment alignment) { vAlignment_ = alignment; }
     TextVAlignment getVerticalAlignment() const { return vAlignment_; }
 
-    // The drawn text (null for an empty string or when drawing failed).
-    const RefPtr<Texture2D>& getTexture() const { return texture_; }
+    // The drawn text (null for an empty string or when drawing failed),
+    // drawn now if it is not yet.
+    const RefPtr<Texture2D>& getTexture() const;
 
     void draw(DrawList& list, const AffineTransform& nodeToWorld, uint8_t opacity) override;
 
 private:
     Label();
-    // Draws the text again; false with the reason logged when it cannot.
+    // Measures the text again (and draws it when the rasterizer must draw to
+    // measure); false with the reason logged when it cannot.
     bool rasterize();
+    // Draws the measured text into the texture.
+    void drawText() const;
+    TextRequest request(float scale) const;
+    void keepImage(Image image, float scale) const;
+    void reportFailure(const std::string& error) const;
     static float framePixelsPerPoint();
 
     std::string text_;
@@ -59,8 +68,10 @@ private:
     Color4B textColor_;
     TextHAlignment hAlignment_ = TextHAlignment::Left;
     TextVAlignment vAlignment_ = TextVAlignment::Top;
-    RefPtr<Texture2D> texture_;
-    float rasterScale_ = 0.0f;  // pixels per point the texture was drawn at
+    // Made on first use after a change of text: see drawText.
+    mutable RefPtr<Texture2D> texture_;
+    mutable bool textPending_ = false;  // measured, not drawn yet
+    float rasterScale_ = 0.0f;          // pixels per point the text was measured at
 };
 
 }  // namespace engine

@@ -90,7 +90,11 @@ TEST_F(AppLocalStringsTest, ChineseUser) {
     ASSERT_EQ(s->getUserLang(), "zh");
     const std::pair<const char*, const char*> cases[] = {
         {"Cancel", "取消"},
-        {"音效：", "Sound Effect:"},
+        // The settings captions read Chinese (rows beyond the 33 of the
+        // table the screens started from); the language button keeps "EN".
+        {"语音：", "语音："},
+        {"音效：", "音效："},
+        {"关于我们：", "关于我们："},
         {"语音", "语音"},
         {"产品策划", "策划"},
         {"英文", "EN"},

@@ -1,18 +1,23 @@
 #include "Classes/MainScene.h"
 
+#include "CalculaterFixture.h"
 #include "Classes/AboutLayer.h"
 #include "Classes/SettingsLayer.h"
 #include "ScreenFixture.h"
 
 #include "engine/actions/Action.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,7 +220,10 @@ TEST_F(MainSceneLayoutTest, LongNumbersStayInsideTheWindow) {
     }
     ASSERT_EQ(number->getString().size(), 12u) << number->getString();
     const engine::Rect box = number->getBoundingBox();
-    EXPECT_GE(box.getMinX(), 6 - 0.01f);
+    // The display panel runs from 1 to 319 points; 8 pixels are 4 points on
+    // this frame, whatever room the font leaves inside its line.
+    EXPECT_GE(box.getMinX(), 1 + 4);
+    EXPECT_LE(box.getMaxX(), 319 - 4);
     EXPECT_FLOAT_EQ(box.getMaxX(), 314);  // still right-aligned on its point
     auto* line = element<engine::Label>(MainSceneTagDisplay1);
     EXPECT_GE(line->getBoundingBox().getMinX(), 40 - 0.01f);
@@ -226,13 +234,21 @@ TEST_F(MainSceneLayoutTest, LongNumbersStayInsideTheWindow) {
 
 // ---- Language indicator -------------------------------------------------------
 
-using MainSceneIndicatorTest = ScreenFixture;
+class MainSceneIndicatorTest : public ScreenFixture {
+protected:
+    // The screen with an English voice; its indicator, never null.
+    engine::Sprite* launchInEnglish() {
+        Start start;
+        start.language = KpCCSoundNumberLanguageEnglish;
+        launch(start);
+        auto* indicator = element<engine::Sprite>(MainSceneTagLanguage);
+        EXPECT_NE(indicator, nullptr);
+        return indicator;
+    }
+};
 
 TEST_F(MainSceneIndicatorTest, SpeakingAnimationRunsFromPlayStartToPlayEnd) {
-    Start start;
-    start.language = KpCCSoundNumberLanguageEnglish;
-    launch(start);
-    auto* indicator = element<engine::Sprite>(MainSceneTagLanguage);
+    auto* indicator = launchInEnglish();
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(indicator->getPictureFile(), "language_en.png");
     pressKey(CalculaterTagNum7);
@@ -262,10 +278,7 @@ TEST_F(MainSceneIndicatorTest, SpeakingAnimationRunsFromPlayStartToPlayEnd) {
 }
 
 TEST_F(MainSceneIndicatorTest, LanguageChangeWhileSpeakingShowsAfterThePlayEnd) {
-    Start start;
-    start.language = KpCCSoundNumberLanguageEnglish;
-    launch(start);
-    auto* indicator = element<engine::Sprite>(MainSceneTagLanguage);
+    auto* indicator = launchInEnglish();
     ASSERT_NE(indicator, nullptr);
     pressKey(CalculaterTagNum4);
     pressKey(CalculaterTagSound);
@@ -304,6 +317,156 @@ TEST_F(MainSceneIndicatorTest, SpeakKeyWithTheVoiceOffBlinksOnceASecond) {
     EXPECT_TRUE(indicator->isVisible());
     pressKey(CalculaterTagSound);  // a new second, a new blink
     EXPECT_NE(indicator->getActionByTag(1), nullptr);
+}
+
+// A phrase taken in the instant between the last clip's end and the voice's
+// final tick posts its start before the last one's end: the indicator got a
+// second endless animation, and the end stopped only one of the two.
+TEST_F(MainSceneIndicatorTest, PhraseTakenJustAsTheLastOneEndsStillEndsTheAnimation) {
+    auto* indicator = launchInEnglish();
+    ASSERT_NE(indicator, nullptr);
+    KpCCSoundNumber* voice = KpCCSoundNumber::shared();
+    pressKey(CalculaterTagNum7);
+    pressKey(CalculaterTagSound);
+    ASSERT_TRUE(calc->isPlaying());
+    // Frame by frame to the moment the phrase is over but not yet ended.
+    int frames = 0;
+    while ((calc->isPlaying() || !voice->isScheduled("KpCCSoundNumber::doPlaying")) &&
+           frames++ < 600) {
+        loop->stepFrame();
+    }
+    ASSERT_FALSE(calc->isPlaying());
+    ASSERT_TRUE(voice->isScheduled("KpCCSoundNumber::doPlaying")) << "no such moment";
+    const engine::Vec2 speak = centreOf(CalculaterTagSound);
+    touchBegan(speak);
+    touchEnded(speak);
+    ASSERT_TRUE(calc->isPlaying()) << "the second phrase is taken";
+    EXPECT_EQ(indicator->getNumberOfRunningActions(), 1u) << "one animation, not two";
+    finishSpeaking();
+    EXPECT_EQ(indicator->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(indicator->getPictureFile(), "language_en.png");
+}
+
+// An audio device that dies partway: after a few commands it lets go of the
+// mixer and nothing it is handed plays any more.
+class FailingDevice : public engine::AudioOutput {
+public:
+    explicit FailingDevice(int workingCommands) : left_(workingCommands) {}
+    int getSampleRate() const override { return 44100; }
+    void attach(engine::Mixer* mixer) override { mixer_ = mixer; }
+    void sync(double /*time*/) override {
+        if (left_ > 0 && --left_ == 0) mixer_ = nullptr;
+    }
+
+private:
+    int left_;
+    engine::Mixer* mixer_ = nullptr;
+};
+
+// Thousands of keys, several to a frame, speak keys among them, while the
+// device fails: when the last phrase's clips are over the indicator is
+// still, whatever the device did.
+TEST_F(MainSceneIndicatorTest, KeyFloodWithAFailingDeviceLeavesTheIndicatorStill) {
+    auto* indicator = launchInEnglish();
+    ASSERT_NE(indicator, nullptr);
+    engine::AudioEngine::getInstance().setOutput(std::make_unique<FailingDevice>(40));
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> anyKey(CalculaterTagSound, CalculaterTagMMinus);
+    int phrases = 0;
+    engine::NotificationCenter::getInstance().addObserver(
+        this, "KpCCSoundNumberEventPlayStart", [&phrases](const engine::Value&) { ++phrases; });
+    for (int i = 0; i < 16000; ++i) {
+        // Speak keys three times as often as the others, for many phrases.
+        const int tag = i % 8 == 0 ? CalculaterTagSound : anyKey(random);
+        const engine::Vec2 at = centreOf(tag);
+        touchBegan(at);
+        touchEnded(at);
+        if (i % 8 == 7) loop->stepFrame();
+    }
+    engine::NotificationCenter::getInstance().removeAllObservers(this);
+    EXPECT_GT(phrases, 30);
+    finishSpeaking();
+    loop->advance(1.0);
+    EXPECT_EQ(indicator->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(indicator->getPictureFile(), "language_en.png");
+    engine::AudioEngine::getInstance().setOutput(nullptr);
+}
+
+// ---- Refused keys -------------------------------------------------------------
+
+using MainSceneRefusedKeyTest = ScreenFixture;
+
+// Every key the calculator refuses flashes the display for less than 300 ms,
+// with the key sounds on or off; the keys it takes do not.
+TEST_F(MainSceneRefusedKeyTest, EveryRefusedKeyFlashesTheDisplayBriefly) {
+    const struct {
+        const char* before;
+        int key;
+        bool refused;
+        bool errorSound;  // with the key sounds on
+    } cases[] = {
+        {"123456789", CalculaterTagNum0, true, true},  // a 10th digit
+        {"1.5", CalculaterTagPoint, true, true},       // a second point
+        {"1 / 0 =", CalculaterTagNum5, true, true},    // a digit in the error state
+        {"1 / 0 =", CalculaterTagPlus, true, true},    // an operator there
+        {"1 / 0 =", CalculaterTagMR, true, true},      // a memory key there
+        {"12 speak", CalculaterTagNum3, true, false},  // dropped under a phrase, silently
+        {"12", CalculaterTagNum3, false, false},       // keys it takes
+        {"1 / 0 =", CalculaterTagClear, false, false}, {"1.5", CalculaterTagBack, false, false},
+    };
+    for (bool sounds : {true, false}) {
+        Start start;
+        start.language = KpCCSoundNumberLanguageEnglish;
+        start.soundEffect = sounds;
+        launch(start);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.before) + " then " + std::to_string(c.key) +
+                         (sounds ? ", sounds on" : ", sounds off"));
+            for (CalculaterTag tag : calculaterKeys(c.before)) pressKey(tag);
+            loop->advance(0.3);
+            ASSERT_EQ(screen->getChildByTag(MainSceneTagRefusedCue), nullptr);
+            audio.clear();
+            pressKey(c.key);
+            auto* cue =
+                dynamic_cast<engine::Scale9Sprite*>(screen->getChildByTag(MainSceneTagRefusedCue));
+            EXPECT_EQ(cue != nullptr, c.refused);
+            const std::vector<std::string> played = audio.playedFiles();
+            EXPECT_EQ(!played.empty() && played.front() == "error.wav", c.errorSound && sounds);
+            if (cue) {
+                EXPECT_EQ(cue->getPictureFile(), "display_refused.png");
+                // Over the display panel, from side to side.
+                const engine::Rect box = cue->getBoundingBox();
+                EXPECT_FLOAT_EQ(box.getMinX(), 1);
+                EXPECT_FLOAT_EQ(box.getMaxX(), 319);
+                EXPECT_FLOAT_EQ(box.getMinY(), 240 + 95);
+                EXPECT_FLOAT_EQ(box.getMaxY(), 240 + 191);
+                loop->advance(0.2);
+                EXPECT_NE(screen->getChildByTag(MainSceneTagRefusedCue), nullptr);
+                loop->advance(0.1);
+                EXPECT_EQ(screen->getChildByTag(MainSceneTagRefusedCue), nullptr)
+                    << "gone within 300 ms";
+            }
+            finishSpeaking();
+            pressKey(CalculaterTagClear);
+            pressKey(CalculaterTagClear);
+            loop->advance(0.3);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(MainSceneRefusedKeyTest, RefusalsInARowShowOneFlashThatStartsAfresh) {
+    launch({});
+    for (CalculaterTag tag : calculaterKeys("123456789")) pressKey(tag);
+    const size_t idle = screen->getChildrenCount();
+    pressKey(CalculaterTagNum0);
+    loop->advance(0.2);
+    pressKey(CalculaterTagNum0);
+    EXPECT_EQ(screen->getChildrenCount(), idle + 1);
+    loop->advance(0.2);
+    EXPECT_NE(screen->getChildByTag(MainSceneTagRefusedCue), nullptr) << "the second one's time";
+    loop->advance(0.1);
+    EXPECT_EQ(screen->getChildrenCount(), idle);
 }
 
 // ---- Touches ----------------------------------------------------------------

@@ -501,12 +501,13 @@ TEST_F(PictureResourcesTest, TheSettingsPanelHoldsItsControlsAndReadsWell) {
         }
         EXPECT_GE(language.left(), card.left());
         EXPECT_LE(language.right(), card.right());
-        // The close button at (W - 32, H - 24), inside the window.
-        const Box close =
-            boxOf("settings_close.png", window.width / 2 - 32, window.height / 2 - 24);
+        // The close button under the main screen's gear, clear of it and of
+        // the card, inside the window.
+        const Box close = boxOf("settings_close.png", 136, 171);
         EXPECT_LE(close.right(), window.width / 2);
         EXPECT_LE(close.top(), window.height / 2);
         EXPECT_FALSE(close.overlaps(card));
+        EXPECT_FALSE(close.overlaps(boxOf("settings.png", 136, 212)));
 
         // The purple labels on the card where the captions and about lines
         // stand, and on the language button around its name.

@@ -78,7 +78,7 @@ TEST_F(SettingsLayerTest, BuildShowsTheCurrentSettings) {
         EXPECT_EQ(backdrop->getPosition(), engine::Vec2(160, 240));
         EXPECT_EQ(children[1]->getTag(), -1);
         EXPECT_EQ(children[2]->getTag(), SettingsLayerTagClose);
-        EXPECT_EQ(children[2]->getPosition(), engine::Vec2(288, 456));
+        EXPECT_EQ(children[2]->getPosition(), engine::Vec2(296, 411));
         EXPECT_EQ(picture(panel, SettingsLayerTagLanguage), c.button);
         EXPECT_EQ(panel->getChildByTag(SettingsLayerTagLanguage)->getPosition(),
                   engine::Vec2(239, 350));
@@ -181,6 +181,55 @@ TEST_F(SettingsLayerTest, ClicksFollowTheKeySounds) {
         engine::NotificationCenter::getInstance().removeAllObservers(this);
         TearDown();
     }
+}
+
+// The close button stood in the window's top corner, over the main screen's
+// gear; it must be clear of the gear and of the frame on every window.
+TEST_F(SettingsLayerTest, CloseButtonKeepsClearOfTheGearAndTheFrame) {
+    for (const engine::Size& frame : {engine::Size(640, 960), engine::Size(640, 1136),
+                                      engine::Size(768, 1024), engine::Size(1080, 1920)}) {
+        SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+        Start start;
+        start.frame = frame;
+        launch(start);
+        SettingsLayer* panel = open();
+        ASSERT_NE(panel, nullptr);
+        auto worldBox = [](engine::Node* node) {
+            const engine::Rect box = node->getBoundingBox();
+            const engine::Vec2 low = node->getParent()->convertToWorldSpace(box.origin);
+            return engine::Rect(low.x, low.y, box.size.width, box.size.height);
+        };
+        engine::Node* close = panel->getChildByTag(SettingsLayerTagClose);
+        ASSERT_NE(close, nullptr);
+        const engine::Rect closeBox = worldBox(close);
+        EXPECT_GT(closeBox.size.width, 30);
+        EXPECT_FALSE(
+            closeBox.intersectsRect(worldBox(screen->getChildByTag(MainSceneTagSettingsButton))));
+        EXPECT_FALSE(closeBox.intersectsRect(worldBox(panel->getChildren()[1].get())))
+            << "the frame";
+        const engine::Size win = engine::Director::getInstance().getWinSize();
+        EXPECT_TRUE(engine::Rect(0, 0, win.width, win.height).containsPoint(closeBox.origin));
+        // Still the button that closes the panel.
+        tap(centreOnPanel(panel, SettingsLayerTagClose));
+        loop->stepFrame();
+        EXPECT_TRUE(panels().empty());
+        TearDown();
+    }
+}
+
+TEST_F(SettingsLayerTest, CaptionsFollowAChineseUserLanguage) {
+    Start start;
+    start.userLanguage = "zh";
+    start.language = KpCCSoundNumberLanguageEnglish;
+    launch(start);
+    SettingsLayer* panel = open();
+    ASSERT_NE(panel, nullptr);
+    std::vector<std::string> texts;
+    for (const auto& child : panel->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child.get());
+        if (label) texts.push_back(label->getString());
+    }
+    EXPECT_THAT(texts, ElementsAre("语音：", "EN", "音效：", "关于我们：", "", "V"));
 }
 
 TEST_F(SettingsLayerTest, TouchesElsewhereAreSwallowed) {

@@ -127,12 +127,13 @@ TEST(KeysCommand, PhraseDropsKeysWhileItPlaysAndEndsAfterAWait) {
     EXPECT_EQ(member(lines[2], "key"), "speak");
     EXPECT_EQ(member(lines[2], "playing"), "true");
     EXPECT_EQ(member(lines[2], "events"), "[\"KpCCSoundNumberEventPlayStart\"]");
-    // Keys while it plays are dropped: no change, no sound, no event.
+    // Keys while it plays are dropped: no change, no sound, only the word
+    // to the screen that they were refused.
     for (int i : {3, 4}) {
         EXPECT_EQ(member(lines[i], "display0"), "15") << lines[i];
         EXPECT_EQ(member(lines[i], "display1"), " ") << lines[i];
         EXPECT_EQ(member(lines[i], "sounds"), "[]") << lines[i];
-        EXPECT_EQ(member(lines[i], "events"), "[]") << lines[i];
+        EXPECT_EQ(member(lines[i], "events"), "[\"CalculaterEventKeyRefused\"]") << lines[i];
     }
     EXPECT_EQ(member(lines[4], "key"), "+");
     // The wait plays the phrase and ends it; the next key works again.

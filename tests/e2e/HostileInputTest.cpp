@@ -2,12 +2,21 @@
 // it: files it does not own as settings, and checks that it refuses or
 // carries on in one line and leaves those files as they were.
 #include "ProgramRun.h"
+#include "support/HostilePictures.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +24,7 @@
 
 namespace {
 
+using e2e::copyResources;
 using e2e::lineCount;
 using e2e::Outcome;
 using e2e::slurp;
@@ -93,6 +103,187 @@ TEST(DefaultSettingsFile, ThroughALinkIsWrittenWhenItHoldsSettingsAndNeverMoved)
             EXPECT_EQ(slurp(real), kNotes);
         }
     }
+}
+
+// Every copy of the background the resolution folders hold, replaced.
+void replaceBackgrounds(const std::string& resources, const std::string& bytes, bool sparse) {
+    for (const auto& e : fs::recursive_directory_iterator(resources)) {
+        if (e.path().filename() != "main_bg.png") continue;
+        std::ofstream(e.path(), std::ios::binary | std::ios::trunc) << bytes;
+        if (sparse) fs::resize_file(e.path(), 3ULL << 30);
+    }
+}
+
+// A picture that claims gigabytes of pixels, or a file of gigabytes, costs
+// one line and the screen is drawn without it.
+TEST(HostileResources, AnOversizedPictureIsRefusedInOneLineAndTheScreenIsDrawn) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool sparse;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"46500x46500 grey", testsupport::pngClaiming(46500, 46500, 0), false, "46500x46500"},
+          Case{"24000x24000 RGBA", testsupport::pngClaiming(24000, 24000, 6), false, "24000x24000"},
+          Case{"a 3 GB file", "", true, "too large"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string resources = copyResources(dir);
+        replaceBackgrounds(resources, c.bytes, c.sparse);
+        const std::string shot = dir.file("o.png");
+        Outcome r = vocalino({"screenshot", "--resources", resources, shot, "1"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("main_bg.png"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_GT(fs::file_size(shot), 1000u);
+    }
+}
+
+// A clip whose header claims a rate of 1 Hz would be converted into hours
+// of samples: it is refused in one line and the rest of the voice works.
+TEST(HostileResources, AClipAtOneHertzIsRefusedInOneLine) {
+    TempDir dir;
+    const std::string resources = copyResources(dir);
+    std::string wav = "RIFF";
+    const auto le32 = [&wav](uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto le16 = [&wav](uint16_t v) {
+        wav.push_back(static_cast<char>(v));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    const uint32_t samples = 10000;
+    le32(36 + 2 * samples);
+    wav += "WAVEfmt ";
+    le32(16), le16(1), le16(1), le32(1), le32(2), le16(2), le16(16);
+    wav += "data";
+    le32(2 * samples);
+    wav += std::string(2 * samples, '\0');
+    std::ofstream(resources + "/class/home/sound/sound_number/en/en_number_1.wav",
+                  std::ios::binary | std::ios::trunc)
+        << wav;
+    Outcome r = vocalino({"keys", "--resources", resources, "--voice", "en", "--json", "1", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("en_number_1.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 Hz"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("en_number_2.wav"), std::string::npos) << r.out;
+}
+
+// A wait of years passes idle time at once, and ends on the same screen as
+// a wait that steps every frame.
+TEST(RunawayInputs, AWaitOfYearsEndsOnTheSameScreen) {
+    TempDir dir;
+    Outcome years =
+        vocalino({"screenshot", "--tree", dir.file("a.png"), "--", "wait:999999999999", "12",
+                  "speak", "wait:999999999999", "tap:26,452", "wait:999999999999"});
+    Outcome stepped = vocalino({"screenshot", "--tree", dir.file("b.png"), "12", "speak", "wait:30",
+                                "tap:26,452", "wait:60"});
+    ASSERT_EQ(years.status, 0) << years.err;
+    ASSERT_EQ(stepped.status, 0) << stepped.err;
+    EXPECT_EQ(years.out, stepped.out);
+    EXPECT_EQ(slurp(dir.file("a.png")), slurp(dir.file("b.png")));
+}
+
+// The longest inputs a command line holds are worked through; a bad one is
+// refused in one line that quotes its start, not all of it.
+TEST(RunawayInputs, HugeTokensAreWorkedOrRefusedInOneShortLine) {
+    TempDir dir;
+    std::string sums;
+    for (int i = 0; i < 60000; ++i) sums += "1+";
+    Outcome keys = vocalino({"keys", "--json", sums + "1="});
+    ASSERT_EQ(keys.status, 0) << keys.err.substr(0, 300);
+    EXPECT_NE(keys.lines().back().find("\"display0\":\"60,001\""), std::string::npos)
+        << keys.lines().back();
+    Outcome shot = vocalino({"screenshot", dir.file("sums.png"), sums + "1="});
+    EXPECT_EQ(shot.status, 0) << shot.err.substr(0, 300);
+
+    const std::string bad = std::string(100000, '1') + "y";
+    const std::string quit = "q\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"keys", bad},
+                                                 {"screenshot", dir.file("bad.png"), bad},
+                                                 {"speak", bad},
+                                                 {"term", bad},
+                                                 {bad},
+                                                 {"keys", "--voice", bad, "1"},
+                                                 {"--" + bad}}) {
+        SCOPED_TRACE(args[0].substr(0, 20));
+        Outcome r = vocalino(args, {}, &quit);
+        EXPECT_EQ(r.status, 2);
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_LT(first.size(), 400u) << first.substr(0, 400);
+        EXPECT_NE(first.find("bytes)"), std::string::npos) << first.substr(0, 400);
+    }
+    EXPECT_FALSE(fs::exists(dir.file("bad.png")));
+}
+
+// A small file system of its own, unmounted when the test ends; only root
+// may mount one.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& at) : at_(at) {
+        fs::create_directories(at);
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=32k") == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string at_;
+    bool mounted_ = false;
+};
+
+// A full disk, a full device and a reader that goes away are write errors:
+// one line, exit 2, and the picture that was there stays as it was.
+TEST(ScreenshotWriteErrors, AreReportedAndLeaveTheOldPicture) {
+    TempDir dir;
+    {
+        SmallFileSystem small(dir.file("small"));
+        if (small.mounted()) {
+            const std::string shot = dir.file("small/shot.png");
+            std::ofstream(shot) << "the good picture";
+            Outcome r = vocalino({"screenshot", shot, "12+3="});
+            EXPECT_EQ(r.status, 2) << r.err;
+            EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+            EXPECT_NE(r.err.find(std::strerror(ENOSPC)), std::string::npos) << r.err;
+            EXPECT_EQ(slurp(shot), "the good picture");
+            EXPECT_EQ(
+                std::distance(fs::directory_iterator(dir.file("small")), fs::directory_iterator()),
+                1)
+                << "no temporary file left";
+        } else {
+            std::fprintf(stderr, "(no small file system: mounting needs root)\n");
+        }
+    }
+
+    const std::string full = dir.file("full.png");
+    ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+    Outcome toFull = vocalino({"screenshot", full, "1"});
+    EXPECT_EQ(toFull.status, 2) << toFull.err;
+    EXPECT_EQ(lineCount(toFull.err), 1u) << toFull.err;
+    EXPECT_NE(toFull.err.find(std::strerror(ENOSPC)), std::string::npos) << toFull.err;
+
+    // The reader comes late (the program says what it waits for) and
+    // leaves after the first bytes.
+    const std::string fifo = dir.file("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int fd = ::open(fifo.c_str(), O_RDONLY);
+        char buf[100];
+        EXPECT_GT(::read(fd, buf, sizeof buf), 0);
+        ::close(fd);
+    });
+    Outcome toFifo = vocalino({"screenshot", fifo, "1"});
+    reader.join();
+    EXPECT_EQ(toFifo.status, 2) << toFifo.err;
+    EXPECT_NE(toFifo.err.find("waiting for a program to read"), std::string::npos) << toFifo.err;
+    EXPECT_NE(toFifo.err.find(std::strerror(EPIPE)), std::string::npos) << toFifo.err;
+    EXPECT_EQ(lineCount(toFifo.err), 2u) << toFifo.err;
 }
 
 }  // namespace

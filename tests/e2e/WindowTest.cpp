@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -133,6 +134,86 @@ double differingShare(const Picture& a, const Picture& b, int tolerance) {
     return static_cast<double>(differing) / (static_cast<double>(a.rgb.size()) / 3.0);
 }
 
+// Share of differing pixels in the rows from y0 up to y1.
+double differingShareInRows(const Picture& a, const Picture& b, int tolerance, int y0, int y1) {
+    Picture ra, rb;
+    for (const auto* p : {&a, &b}) {
+        Picture& r = p == &a ? ra : rb;
+        r.width = p->width;
+        r.height = std::max(0, std::min(y1, p->height) - y0);
+        r.rgb.assign(p->rgb.begin() + static_cast<long>(y0) * p->width * 3,
+                     p->rgb.begin() + static_cast<long>(y0 + r.height) * p->width * 3);
+    }
+    return differingShare(ra, rb, tolerance);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// WCAG's relative luminance and contrast ratio, for text against what
+// shows behind it.
+double luminance(const unsigned char* rgb) {
+    double sum = 0;
+    const double weights[] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+        const double v = rgb[c] / 255.0;
+        sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+double contrast(const unsigned char* a, const unsigned char* b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The lightest pixel in the side strips of a 640-pixel-wide frame, where
+// the about panel's centred credits never reach: what shows through its
+// backdrop anywhere.
+std::vector<unsigned char> lightestAtTheSides(const Picture& p) {
+    std::vector<unsigned char> best = {0, 0, 0};
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (x >= 120 && x < p.width - 120) continue;
+            if (luminance(p.at(x, y)) > luminance(best.data()))
+                best.assign(p.at(x, y), p.at(x, y) + 3);
+        }
+    }
+    return best;
+}
+
+// Where the display panel and the main number's ink lie across a frame of
+// 640x960 pixels: the panel's dark face (inside its edge line) from the
+// first to the last dark pixel of a row below the number, the ink from the
+// number's green pixels.
+struct DisplayColumns {
+    int panelLeft = -1, panelRight = -1, inkLeft = -1, inkRight = -1;
+};
+DisplayColumns displayColumns(const Picture& p) {
+    DisplayColumns d;
+    const int row = 276;  // under the number, inside the panel
+    for (int x = 0; x < p.width; ++x) {
+        const unsigned char* c = p.at(x, row);
+        if (c[0] + c[1] + c[2] < 150) {
+            if (d.panelLeft < 0) d.panelLeft = x;
+            d.panelRight = x;
+        }
+    }
+    for (int y = 160; y < 285; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned char* c = p.at(x, y);
+            if (c[1] > 60 && c[1] > c[0] + 30 && c[1] > c[2] + 30) {
+                if (d.inkLeft < 0 || x < d.inkLeft) d.inkLeft = x;
+                d.inkRight = std::max(d.inkRight, x);
+            }
+        }
+    }
+    return d;
+}
+
 // The program in its window, with its own settings file.
 class WindowRun {
 public:
@@ -217,15 +298,16 @@ public:
         onDisplay("import -window " + window_ + " png24:" + png);
         return loadPicture(png, out);
     }
-    std::pair<int, int> size() {
-        std::istringstream in(onDisplay("xdotool getwindowgeometry --shell " + window_));
-        int w = 0, h = 0;
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-        }
-        return {w, h};
+    std::pair<int, int> size() { return geometry("WIDTH=", "HEIGHT="); }
+    std::pair<int, int> position() { return geometry("X=", "Y="); }
+    void move(int x, int y) {
+        onDisplay("xdotool windowmove --sync " + window_ + " " + std::to_string(x) + " " +
+                  std::to_string(y));
+        settle();
     }
+    // The X server lets go of the window's connection, as a crashed server
+    // or a killed client would.
+    void killConnection() { onDisplay("xdotool windowkill " + window_); }
     // Exit status, or -1 if the program is still running after `seconds`.
     int waitExit(double seconds) {
         for (int i = 0; i < seconds * 20; ++i) {
@@ -240,6 +322,15 @@ public:
     }
 
 private:
+    std::pair<int, int> geometry(const std::string& first, const std::string& second) {
+        std::istringstream in(onDisplay("xdotool getwindowgeometry --shell " + window_));
+        int a = 0, b = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind(first, 0) == 0) a = std::stoi(line.substr(first.size()));
+            if (line.rfind(second, 0) == 0) b = std::stoi(line.substr(second.size()));
+        }
+        return {a, b};
+    }
     // Long enough for the events to reach the program and a frame to show.
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
 
@@ -401,6 +492,223 @@ TEST_F(WindowTest, MinimisedWindowIsInTheBackgroundUntilRestored) {
     Picture shown;
     ASSERT_TRUE(window.capture(dir.file("restored.png"), &shown));
     EXPECT_LT(differingShare(shown, headless({"7"}), 8), 0.0005);
+}
+
+// ---- What every host that draws shows (the headless screen and the window) ----
+
+TEST_F(WindowTest, RefusedKeyFlashesTheDisplayForLessThan300Ms) {
+    const Picture nine = headless({"123456789"});
+    const Picture refused = headless({"1234567890"});
+    const Picture later = headless({"1234567890", "wait:0.3"});
+    EXPECT_GT(differingShare(refused, nine, 8), 0.01) << "no flash right after the key";
+    EXPECT_EQ(differingShare(later, nine, 0), 0.0) << "the flash must be gone after 300 ms";
+    // On the display only: the keys below it are as they were.
+    int differingBelow = 0;
+    for (int y = 300; y < nine.height; ++y) {
+        for (int x = 0; x < nine.width; ++x) {
+            if (std::memcmp(nine.at(x, y), refused.at(x, y), 3) != 0) ++differingBelow;
+        }
+    }
+    // The key just let go is drawn at full size again in both.
+    EXPECT_EQ(differingBelow, 0);
+    // Keys in the error state flash too.
+    EXPECT_GT(differingShare(headless({"1/0=", "5"}), headless({"1/0="}), 8), 0.01);
+}
+
+TEST_F(WindowTest, LongResultsKeepEightPixelsFromTheDisplaysEdges) {
+    for (const char* keys : {"44444444.4", "88888888.8", "1/3=", "8888888.8"}) {
+        const DisplayColumns d = displayColumns(headless({keys}));
+        SCOPED_TRACE(keys);
+        ASSERT_GE(d.inkLeft, 0);
+        ASSERT_GE(d.panelLeft, 0);
+        EXPECT_GE(d.inkLeft - d.panelLeft, 8);
+        EXPECT_GE(d.panelRight - d.inkRight, 8);
+        EXPECT_GT(d.inkRight - d.inkLeft, 400) << "a long number";
+    }
+    // And in the window, drawn by the same code.
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.type("44444444.4");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("long.png"), &shown));
+    const DisplayColumns d = displayColumns(shown);
+    EXPECT_GE(d.inkLeft - d.panelLeft, 8);
+    EXPECT_GE(d.panelRight - d.inkRight, 8);
+}
+
+TEST_F(WindowTest, AboutCreditsReachFourAndAHalfToOneAgainstWhatShowsBehind) {
+    const unsigned char yellow[] = {255, 255, 0}, white[] = {255, 255, 255};
+    // The lightest the main screen can show (white) through the backdrop.
+    for (const char* wait : {"wait:2", "wait:12"}) {
+        const Picture about = headless({"8", "tap:26,452", wait});
+        const std::vector<unsigned char> behind = lightestAtTheSides(about);
+        SCOPED_TRACE(wait);
+        EXPECT_GE(contrast(yellow, behind.data()), 4.5);
+        EXPECT_GE(contrast(white, behind.data()), 4.5);
+    }
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    window.key("8 F1");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("about.png"), &shown));
+    const std::vector<unsigned char> behind = lightestAtTheSides(shown);
+    EXPECT_GE(contrast(yellow, behind.data()), 4.5);
+    EXPECT_GE(contrast(white, behind.data()), 4.5);
+}
+
+// ---- The window as a desktop program --------------------------------------------
+
+TEST_F(WindowTest, EscClosesAPanelFirstAndTheToastNeverCoversOne) {
+    WindowRun window(dir);  // with the Java side: it runs the exit flow
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    const Picture bare = headless({});
+    const Picture settings = headless({"tap:296,452"});
+    Picture shown;
+    for (const char* open : {"F2", "F1"}) {
+        window.key(open);
+        window.key("Escape");
+        EXPECT_EQ(window.waitExit(0.3), -1) << open << ": Esc over a panel must not quit";
+        ASSERT_TRUE(window.capture(dir.file("closed.png"), &shown));
+        EXPECT_LT(differingShare(shown, bare, 8), 0.0005)
+            << open << ": the panel must be closed and no toast shown";
+    }
+    // On the bare screen Esc is the back key: the toast shows...
+    window.key("Escape");
+    ASSERT_TRUE(window.capture(dir.file("toast.png"), &shown));
+    EXPECT_GT(differingShare(shown, bare, 8), 0.005) << "no toast drawn";
+    // ... and a panel opened while it shows puts it away.
+    window.key("F2");
+    ASSERT_TRUE(window.capture(dir.file("panel.png"), &shown));
+    EXPECT_LT(differingShareInRows(shown, settings, 8, 780, 960), 0.0005) << "toast over the panel";
+    window.key("Escape");
+    EXPECT_EQ(window.waitExit(0.3), -1);
+    window.key("Escape");
+    window.key("Escape");
+    EXPECT_EQ(window.waitExit(10), 0) << window.log();
+}
+
+TEST_F(WindowTest, ClipboardCopiesThePlainNumberAndPastesANumberAsKeys) {
+    WindowRun window(dir, {"--no-java"});
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    auto clipboard = [] { return onDisplay("xclip -selection clipboard -o"); };
+    // xclip stays behind to serve the text until the next owner takes over.
+    auto setClipboard = [](const std::string& text) {
+        run("printf '%s' '" + text + "' | DISPLAY=" + VirtualDisplay::name() +
+            " xclip -selection clipboard -i >/dev/null 2>&1");
+    };
+    window.type("1234567.5");
+    window.key("ctrl+c");
+    EXPECT_EQ(clipboard(), "1234567.5") << "no group separators";
+    window.key("Delete Delete");
+    window.type("9*");
+    window.key("ctrl+Insert");
+    EXPECT_EQ(clipboard(), "9");
+    // The error state has no number to copy: the clipboard keeps its text.
+    window.key("Delete Delete");
+    window.type("1/0=");
+    setClipboard("kept");
+    window.key("ctrl+c");
+    EXPECT_EQ(clipboard(), "kept");
+
+    // A number pasted is typed as keys, blanks around it ignored.
+    window.key("Delete Delete");
+    setClipboard(" -12.5\n");
+    window.key("ctrl+v");
+    Picture shown;
+    ASSERT_TRUE(window.capture(dir.file("pasted.png"), &shown));
+    const Picture typed = headless({"neg", "12.5"});
+    EXPECT_LT(differingShare(shown, typed, 8), 0.0005);
+    // Over a number being typed it replaces it: "34" pasted after "7" is 34.
+    window.key("Delete Delete");
+    window.type("7");
+    setClipboard("34");
+    window.key("shift+Insert");
+    ASSERT_TRUE(window.capture(dir.file("replaced.png"), &shown));
+    EXPECT_LT(differingShare(shown, headless({"34"}), 8), 0.0005);
+    // Anything else is refused: the error sound, and the display unchanged.
+    const std::string before = window.log();
+    for (const char* text : {"12abc", "1.2.3", "--5", "", "1 234", "1e5"}) {
+        setClipboard(text);
+        window.key("ctrl+v");
+    }
+    ASSERT_TRUE(window.capture(dir.file("refused.png"), &shown));
+    EXPECT_LT(differingShare(shown, headless({"34"}), 8), 0.0005);
+    const std::string after = window.log().substr(before.size());
+    size_t errors = 0;
+    for (size_t at = after.find("play error.wav"); at != std::string::npos;
+         at = after.find("play error.wav", at + 1)) {
+        ++errors;
+    }
+    EXPECT_EQ(errors, 6u) << after;
+}
+
+TEST_F(WindowTest, WindowKeepsAMinimumAndItsLastSizeAndPlace) {
+    {
+        WindowRun window(dir);  // with the Java side: Esc twice quits
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        window.resize(60, 60);
+        EXPECT_EQ(window.size(), std::make_pair(240, 360)) << "the smallest it gets";
+        window.resize(400, 700);
+        window.move(210, 130);
+        ASSERT_EQ(window.size(), std::make_pair(400, 700));
+        window.key("Escape");
+        window.key("Escape");
+        ASSERT_EQ(window.waitExit(10), 0) << window.log();
+    }
+    rapidjson::Document doc;
+    doc.Parse(readFile(dir.file("settings.json")).c_str());
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(doc["window_width"].GetInt(), 400);
+    EXPECT_EQ(doc["window_height"].GetInt(), 700);
+    {
+        WindowRun window(dir, {"--no-java"});
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        EXPECT_EQ(window.size(), std::make_pair(400, 700));
+        EXPECT_EQ(window.position(), std::make_pair(210, 130));
+    }
+    // Values a hand or another program spoiled: the window opens as new.
+    const char* spoiled[] = {
+        R"({"window_width": "wide", "window_height": -5, "window_x": 1e300, "window_y": null})",
+        R"({"window_width": 20, "window_height": 30, "window_x": -900000, "window_y": 5})",
+        R"({"window_width": 99999999, "window_height": 99999999, "window_x": 0})",
+    };
+    for (const char* settings : spoiled) {
+        std::ofstream(dir.file("settings.json")) << settings;
+        WindowRun window(dir, {"--no-java"});
+        ASSERT_TRUE(window.hasWindow()) << settings << "\n" << window.log();
+        const auto size = window.size();
+        EXPECT_GE(size.first, 240) << settings;
+        EXPECT_LE(size.second, 1200) << settings << ": taller than the screen";
+        const auto at = window.position();
+        EXPECT_GE(at.first, 0) << settings;
+        EXPECT_LT(at.first, 1600 - 64) << settings;
+    }
+}
+
+TEST_F(WindowTest, LostDisplayEndsTheProgramInOneLineWithTheSettingsKept) {
+    for (bool java : {true, false}) {
+        SCOPED_TRACE(java ? "with the Java side" : "without it");
+        std::remove(dir.file("settings.json").c_str());
+        WindowRun window(dir,
+                         java ? std::vector<std::string>{} : std::vector<std::string>{"--no-java"});
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        window.resize(480, 720);  // kept in the settings only when they are written
+        window.type("12");
+        window.key("space");  // speaking, so that frames are being drawn
+        const std::string before = window.log();
+        window.killConnection();
+        EXPECT_EQ(window.waitExit(10), 1) << window.log();
+        const std::string after = window.log().substr(before.size());
+        EXPECT_EQ(after.find("XIO"), std::string::npos) << after;
+        const std::string line = "vocalino: the connection to the display was lost\n";
+        EXPECT_EQ(after.find(line), after.size() - line.size()) << "the last line, once:\n"
+                                                                << after;
+        rapidjson::Document doc;
+        doc.Parse(readFile(dir.file("settings.json")).c_str());
+        ASSERT_TRUE(doc.IsObject()) << readFile(dir.file("settings.json"));
+        ASSERT_TRUE(doc.HasMember("window_width"));
+        EXPECT_EQ(doc["window_width"].GetInt(), 480);
+    }
 }
 
 }  // namespace

@@ -280,6 +280,33 @@ TEST_F(ActionTest, TagsFindStopAndCountActions) {
     EXPECT_EQ(logs.lines().size(), 2u);
 }
 
+// Removing one entry must not make the walk skip the one after it: a node
+// with two endless animations kept one after stopAllActions.
+TEST_F(ActionTest, StoppingAllStopsEveryActionHoweverManyInARow) {
+    HeadlessLoop loop(director);
+    auto other = Node::create();
+    scene->addChild(other);
+    for (int count : {2, 3, 5}) {
+        std::vector<RefPtr<engine::Action>> actions;
+        for (int i = 0; i < count; ++i) {
+            actions.push_back(
+                engine::RepeatForever::create(engine::MoveBy::create(1.0f, Vec2(1, 0))));
+            node->runAction(actions.back().get());
+        }
+        other->runAction(engine::RepeatForever::create(engine::MoveBy::create(1.0f, Vec2(0, 1))));
+        loop.stepFrame();
+        node->stopAllActions();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << count << " in a row";
+        for (const auto& action : actions) EXPECT_EQ(action->getTarget(), nullptr) << "stopped";
+        EXPECT_EQ(other->getNumberOfRunningActions(), 1u) << "another node's stays";
+        const Vec2 at = node->getPosition();
+        loop.stepFrames(3);
+        EXPECT_EQ(node->getPosition(), at) << "nothing moves it any more";
+        director.getActionManager().removeAllActions();
+        EXPECT_EQ(director.getActionManager().getNumberOfRunningActions(), 0u) << count;
+    }
+}
+
 TEST_F(ActionTest, CleanupStopsTheActionsOfTheWholeSubtree) {
     HeadlessLoop loop(director);
     auto child = Node::create();

@@ -1,5 +1,6 @@
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
 
+#include "engine/render/FontName.h"
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST(FontconfigTextRasterizerTest, FontNamesSplitIntoFamilyAndStyle) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto n = FontconfigTextRasterizer::parseFontName(c.name);
+        const auto n = engine::FontName::parse(c.name);
         EXPECT_EQ(n.family, c.family);
         EXPECT_EQ(n.bold, c.bold);
         EXPECT_EQ(n.italic, c.italic);
@@ -129,6 +130,56 @@ TEST(FontconfigTextRasterizerTest, ARasterizerOutlivesOneMadeBeforeIt) {
     std::string error;
     EXPECT_TRUE(second.rasterize(request, &image, &error)) << error;
     EXPECT_FALSE(image.isEmpty());
+}
+
+// A label is laid out from the measured size and drawn later: the measure
+// must be the size the text is drawn at, for every font the screens use,
+// styles SDL2_ttf adds, both scripts and the texts the display shows.
+TEST(FontconfigTextRasterizerTest, MeasuredSizeIsTheDrawnSize) {
+    FontconfigTextRasterizer fonts;
+    const char* const fontNames[] = {"TrebuchetMS",        "Verdana-Bold", "Georgia-Italic",
+                                     "Georgia-BoldItalic", "Helvetica",    "NoSuchFont-Bold"};
+    const char* const texts[] = {"0",  "-1,234,567.89", "1e+18", "OVERFLOW", "× 4",  " ",
+                                 "Wj", "语音\uFF1A",    "EN",    "a b  c",   "ERROR"};
+    const float sizes[] = {10.0f, 20.0f, 33.3f, 96.0f};
+    int compared = 0;
+    for (const char* fontName : fontNames) {
+        for (const char* text : texts) {
+            for (float size : sizes) {
+                SCOPED_TRACE(std::string(fontName) + " \"" + text + "\" " + std::to_string(size));
+                engine::TextRequest request;
+                request.text = text;
+                request.fontName = fontName;
+                request.sizeInPixels = size;
+                int width = -1, height = -1;
+                engine::Image drawn, image;
+                std::string error;
+                ASSERT_TRUE(fonts.measure(request, &width, &height, &drawn, &error)) << error;
+                EXPECT_TRUE(drawn.isEmpty()) << "one line is measured, not drawn";
+                ASSERT_TRUE(fonts.rasterize(request, &image, &error)) << error;
+                EXPECT_EQ(width, image.width);
+                EXPECT_EQ(height, image.height);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 6 * 11 * 4);
+
+    // Several lines are drawn to be measured, and the drawing is handed over.
+    engine::TextRequest lines;
+    lines.text = "Producer\nVersion:";
+    lines.fontName = "Georgia-Italic";
+    lines.sizeInPixels = 36;
+    int width = 0, height = 0;
+    engine::Image drawn;
+    std::string error;
+    ASSERT_TRUE(fonts.measure(lines, &width, &height, &drawn, &error)) << error;
+    EXPECT_EQ(drawn.width, width);
+    EXPECT_EQ(drawn.height, height);
+    EXPECT_GT(height, 36);
+    lines.sizeInPixels = -1;
+    EXPECT_FALSE(fonts.measure(lines, &width, &height, &drawn, &error));
+    EXPECT_EQ(error, "font size out of range");
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -52,6 +54,24 @@ TEST(Log, AssertReportsWhereAndGoesOn) {
     EXPECT_NE(line.find("reachedAfterAssert"), std::string::npos);
     EXPECT_NE(line.find("must hold"), std::string::npos);
     EXPECT_NE(line.find("line "), std::string::npos);
+}
+
+// A filter sees the format, not the line, and what it refuses never reaches
+// the sink; without one every line does again.
+TEST(Log, AFilterDropsLinesBeforeTheyAreFormatted) {
+    engine::LogCapture capture;
+    std::vector<std::string> asked;
+    engine::Log::setFilter([&asked](const char* format) {
+        asked.emplace_back(format);
+        return std::string(format).rfind("Warning", 0) == 0;
+    });
+    engine::Log::print("expression:[%s]", "1 + 1");
+    engine::Log::print("Warning: %d", 7);
+    engine::Log::printWithPriority(engine::Log::Info, "tag", "body %d", 1);
+    engine::Log::setFilter(nullptr);
+    engine::Log::print("expression:[%s]", "2");
+    EXPECT_EQ(asked, (std::vector<std::string>{"expression:[%s]", "Warning: %d", "body %d"}));
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"Warning: 7", "expression:[2]"}));
 }
 
 TEST(Log, LongLinesAreNotTruncated) {

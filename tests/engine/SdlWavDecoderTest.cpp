@@ -123,6 +123,58 @@ TEST(SdlWavDecoder, RefusesWhatIsNotAWavWithAReason) {
     }
 }
 
+// A header of a few bytes can ask for hours of samples: a rate no clip has,
+// or a length no clip needs, is refused before anything is converted, on
+// every path (our reader, SDL's converter, the mapped file).
+TEST(SdlWavDecoder, RatesAndLengthsNoClipHasAreRefusedBeforeConverting) {
+    const int kMin = engine::SdlWavDecoder::kMinRate;
+    const int kMax = engine::SdlWavDecoder::kMaxRate;
+    const auto silence = [](int bits, int channels, int rate, double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * rate);
+        return TestWav::encode(bits, channels, rate,
+                               std::vector<double>(frames * static_cast<std::size_t>(channels)));
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;  // nullptr: accepted
+    };
+    const std::vector<Case> cases = {
+        {"20 KB at 1 Hz", silence(16, 1, 1, 10000), "1 Hz"},
+        {"8-bit at 1 Hz", silence(8, 2, 1, 6000), "1 Hz"},
+        {"just below the lowest rate", silence(16, 1, kMin - 1, 0.1), "3999 Hz"},
+        {"just above the highest rate", silence(16, 1, kMax + 1, 0.1), "384001 Hz"},
+        {"eleven seconds", silence(16, 1, 8000, 11), "11 seconds"},
+        {"eleven seconds at the mixer rate", silence(16, 1, 44100, 11), "11 seconds"},
+        {"the lowest rate", silence(16, 1, kMin, 0.1), nullptr},
+        {"the highest rate", silence(24, 2, kMax, 0.1), nullptr},
+        {"ten seconds", silence(16, 1, 8000, 10), nullptr},
+    };
+    testsupport::TempFolder dir;
+    engine::SdlWavDecoder decoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("clip.wav", c.bytes);
+        for (int way = 0; way < 3; ++way) {
+            engine::SoundBuffer buffer;
+            std::string error;
+            bool ok = false;
+            if (way < 2) {
+                ok = decoder.decode(bytesOf(c.bytes), way == 0 ? 44100 : 0, &buffer, &error);
+            } else {
+                engine::MappedFile file;
+                ASSERT_TRUE(file.open(dir.path() + "/clip.wav", &error)) << error;
+                ok = decoder.decodeMapped(std::move(file), 0, &buffer, &error);
+            }
+            EXPECT_EQ(ok, c.reason == nullptr) << way << ": " << error;
+            if (c.reason) {
+                EXPECT_NE(error.find(c.reason), std::string::npos) << way << ": " << error;
+                EXPECT_TRUE(buffer.isEmpty());
+            }
+        }
+    }
+}
+
 TEST(SdlWavDecoder, IsTheEnginesDefault) {
     auto decoder = std::make_unique<engine::SdlWavDecoder>();
     ASSERT_NE(decoder, nullptr);

@@ -2,10 +2,16 @@
 
 #include "engine/base/LogCapture.h"
 #include "engine/platform/FileUtils.h"
+#include "support/HostilePictures.h"
 #include "support/TempFolder.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -50,12 +56,18 @@ TEST_F(TextureCacheTest, OnePictureUnderItsFullPathSizedInPoints) {
 TEST_F(TextureCacheTest, MissingAndBrokenPicturesGiveNullWithOneLine) {
     dir.write("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "truncated");
     dir.write("empty.png", "");
+    dir.write("claims.png", testsupport::pngClaiming(46500, 46500, 0));
+    // Sparse: three gigabytes that take no room, refused before reading.
+    dir.write("huge.png", "");
+    std::filesystem::resize_file(dir.path() + "/huge.png", 3ULL << 30);
     struct Case {
         const char* file;
         const char* line;
     } cases[] = {{"nowhere.png", "No file found at nowhere.png"},
                  {"bad.png", "cannot read picture"},
-                 {"empty.png", "empty or unreadable"}};
+                 {"empty.png", "empty file"},
+                 {"claims.png", "46500x46500"},
+                 {"huge.png", "too large"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         engine::LogCapture log;
@@ -69,6 +81,48 @@ TEST_F(TextureCacheTest, MissingAndBrokenPicturesGiveNullWithOneLine) {
     engine::LogCapture log;
     EXPECT_FALSE(cache.addImage("nowhere.png"));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A picture is laid out from its header and decoded when first drawn, so a
+// host that draws nothing decodes nothing; one whose pixels turn out broken
+// is reported then and drawn clear at the size the layout already uses.
+TEST_F(TextureCacheTest, PixelsAreDecodedOnFirstUseOnly) {
+    cache.setContentScaleFactor(2.0f);
+    auto texture = cache.addImage("key.png");
+    ASSERT_TRUE(texture);
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(texture->getPixelsWide(), 20);
+    EXPECT_EQ(texture->getPixelsHigh(), 10);
+    EXPECT_EQ(texture->getContentSize(), engine::Size(10, 5));
+    EXPECT_FALSE(texture->hasPixels()) << "sizes need no pixels";
+    const uint64_t version = texture->getVersion();
+    EXPECT_TRUE(texture->isOpaque());
+    EXPECT_TRUE(texture->hasPixels());
+    EXPECT_TRUE(testsupport::pixelAt(texture->getImage(), 19, 9) == testsupport::kRed);
+    EXPECT_EQ(texture->getVersion(), version) << "decoding is no change of picture";
+
+    // The header of a good file with its pixel data cut short.
+    std::ifstream in(dir.path() + "/hd/key.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t idat = whole.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    dir.write("cut.png", whole.substr(0, idat + 8));
+    engine::LogCapture log;
+    auto cut = cache.addImage("cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->getPixelsWide(), 20);
+    EXPECT_TRUE(log.lines().empty());
+    const engine::Image& pixels = cut->getImage();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot read picture " + dir.path() + "/cut.png"),
+              std::string::npos)
+        << log.lines()[0];
+    ASSERT_EQ(pixels.width, 20);
+    ASSERT_EQ(pixels.height, 10);
+    EXPECT_TRUE(testsupport::pixelAt(pixels, 5, 5) == testsupport::kClear);
+    EXPECT_FALSE(cut->isOpaque());
+    cut->getImage();
+    EXPECT_EQ(log.lines().size(), 1u) << "said once";
 }
 
 TEST_F(TextureCacheTest, OnlyTexturesNoOneHoldsAreDropped) {

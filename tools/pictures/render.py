@@ -39,6 +39,7 @@ HOME = [
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "point", "negative", "plus", "minus", "times", "divide", "equal",
     "mc", "mr", "m_plus", "m_minus",
+    "display_refused",
 ]
 # The panels' pictures, shared by the settings and the about panel.
 COMMON = [
@@ -209,7 +210,7 @@ def preview_settings(out, w, h, output):
     image(f"{w}x{h}/main_bg.png", *centre(0, 0))
     image("class/common/black_bg.png", *centre(0, 0), w, h)
     image("class/common/settings_frame.png", *centre(0, 0))
-    image("class/common/settings_close.png", w - 32, 24)
+    image("class/common/settings_close.png", *centre(136, 171))
     label("Voice:", *centre(-118, 111), 20)
     image("class/common/settings_button_frame_green.png", *centre(79, 110))
     label("English", *centre(79, 110), 20, "middle")

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/backends/sdl2/SdlSurfaceImage.h"
+#include "engine/render/FontName.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -52,10 +53,6 @@ bool isHan(FcChar32 c) {
     return (c >= 0x3000 && c <= 0x303F) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FA1F);
-}
-
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::string lower(std::string s) {
@@ -116,61 +113,6 @@ FontconfigTextRasterizer::Libraries& FontconfigTextRasterizer::libraries() {
     return *libraries_;
 }
 
-FontconfigTextRasterizer::FontName FontconfigTextRasterizer::parseFontName(
-    const std::string& fontName) {
-    FontName name;
-    std::string family = fontName;
-    // "Family-Style" as PostScript names are written.
-    const auto dash = family.rfind('-');
-    if (dash != std::string::npos && dash > 0) {
-        const std::string style = lower(family.substr(dash + 1));
-        const bool known =
-            style.empty() || style == "regular" || style == "roman" || style == "book" ||
-            style == "normal" || style.find("bold") != std::string::npos ||
-            style.find("italic") != std::string::npos || style.find("oblique") != std::string::npos;
-        if (known) {
-            name.bold = style.find("bold") != std::string::npos;
-            name.italic = style.find("italic") != std::string::npos ||
-                          style.find("oblique") != std::string::npos;
-            family = family.substr(0, dash);
-        }
-    }
-    // PostScript vendor tails: "ArialMT", "TimesNewRomanPSMT".
-    for (const char* tail : {"PSMT", "MT"}) {
-        if (endsWith(family, tail) && family.size() > std::strlen(tail) + 1 &&
-            std::islower(
-                static_cast<unsigned char>(family[family.size() - std::strlen(tail) - 1]))) {
-            family.resize(family.size() - std::strlen(tail));
-            break;
-        }
-    }
-    // "TrebuchetMS" -> "Trebuchet MS": a word starts at a capital after a
-    // small letter; names already spaced stay as they are.
-    std::string spaced;
-    for (std::size_t i = 0; i < family.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(family[i]);
-        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(family[i - 1]))) {
-            spaced += ' ';
-        }
-        spaced += static_cast<char>(c);
-    }
-    name.family = spaced;
-    return name;
-}
-
-std::vector<std::string> FontconfigTextRasterizer::standInsFor(const std::string& family) {
-    const std::string f = lower(family);
-    // DejaVu Sans comes from Bitstream Vera, drawn for screens like Verdana;
-    // Open Sans is a humanist sans like Trebuchet MS; DejaVu Serif has the
-    // large x-height and sturdy serifs of Georgia.
-    if (f == "verdana" || f == "tahoma") return {"DejaVu Sans"};
-    if (f == "trebuchet ms" || f == "trebuchet") return {"Open Sans", "DejaVu Sans"};
-    if (f == "georgia") return {"DejaVu Serif"};
-    if (f == "helvetica" || f == "arial") return {"Liberation Sans", "DejaVu Sans"};
-    if (f == "times new roman" || f == "times") return {"Liberation Serif", "DejaVu Serif"};
-    return {};
-}
-
 const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidatesFor(
     const FontName& name, bool chinese, std::string* error) {
     const auto key = std::make_tuple(lower(name.family), name.bold, name.italic, chinese);
@@ -186,7 +128,7 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
         FcPatternAddString(pattern, FC_FAMILY,
                            reinterpret_cast<const FcChar8*>(name.family.c_str()));
     }
-    for (const std::string& standIn : standInsFor(name.family)) {
+    for (const std::string& standIn : FontName::standInsFor(name.family)) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn.c_str()));
     }
     FcPatternAddInteger(pattern, FC_WEIGHT, name.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -215,7 +157,7 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
 
 bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std::string& text,
                                           FontChoice* out, std::string* error) {
-    const FontName name = parseFontName(fontName);
+    const FontName name = FontName::parse(fontName);
     const std::vector<FcChar32> chars = codePoints(text);
     const bool chinese = std::any_of(chars.begin(), chars.end(), isHan);
     const Candidates* candidates = candidatesFor(name, chinese, error);
@@ -263,24 +205,18 @@ bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std
     return true;
 }
 
-bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
-                                         std::string* error) {
+TTF_Font* FontconfigTextRasterizer::fontFor(const TextRequest& request, std::string* error) {
     if (!(request.sizeInPixels > 0.0f) || request.sizeInPixels > 2048.0f) {
         if (error) *error = "font size out of range";
-        return false;
+        return nullptr;
     }
     FontChoice choice;
-    if (!chooseFont(request.fontName, request.text, &choice, error)) return false;
+    if (!chooseFont(request.fontName, request.text, &choice, error)) return nullptr;
     const int pixels = std::max(1, static_cast<int>(std::lround(request.sizeInPixels)));
     TTF_Font* font = libraries().open(choice, pixels, error);
-    if (!font) return false;
-    if (request.text.empty()) {
-        // No glyphs, but a line's height, as an empty label still has.
-        *out = Image();
-        return true;
-    }
+    if (!font) return nullptr;
     // A style the chosen face lacks is drawn by SDL2_ttf.
-    const FontName wanted = parseFontName(request.fontName);
+    const FontName wanted = FontName::parse(request.fontName);
     int style = TTF_STYLE_NORMAL;
     if (wanted.bold && !choice.bold) style |= TTF_STYLE_BOLD;
     if (wanted.italic && !choice.italic) style |= TTF_STYLE_ITALIC;
@@ -289,13 +225,78 @@ bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
                             request.alignment == TextHAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
                             : request.alignment == TextHAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                          : TTF_WRAPPED_ALIGN_LEFT);
+    return font;
+}
+
+bool FontconfigTextRasterizer::rasterize(const TextRequest& request, Image* out,
+                                         std::string* error) {
+    TTF_Font* font = fontFor(request, error);
+    if (!font) return false;
+    if (request.text.empty()) {
+        // No glyphs, but a line's height, as an empty label still has.
+        *out = Image();
+        return true;
+    }
     SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(),
                                                            SDL_Color{255, 255, 255, 255}, 0);
     if (!rendered) {
         if (error) *error = std::string("cannot draw text: ") + TTF_GetError();
         return false;
     }
-    return imageFromSurface(rendered, "text", out, error);
+    // Copied channel by channel into the renderer's RGBA, without a
+    // converted surface in between: the copy is the whole cost of a new text.
+    const bool ok = rendered->format->BytesPerPixel == 4 &&
+                    (!SDL_MUSTLOCK(rendered) || SDL_LockSurface(rendered) == 0);
+    if (!ok) return imageFromSurface(rendered, "text", out, error);
+    const SDL_PixelFormat& f = *rendered->format;
+    // What SDL2_ttf draws (ARGB8888) into RGBA32 on this machine's byte
+    // order is a swap of red and blue in each word, which compilers vectorise.
+    const bool swapRedBlue =
+        f.format == SDL_PIXELFORMAT_ARGB8888 && SDL_PIXELFORMAT_RGBA32 == SDL_PIXELFORMAT_ABGR8888;
+    Image image(rendered->w, rendered->h);
+    for (int y = 0; y < rendered->h; ++y) {
+        const auto* src = static_cast<const unsigned char*>(rendered->pixels) +
+                          static_cast<std::size_t>(y) * rendered->pitch;
+        uint8_t* dst = image.pixel(0, y);
+        for (int x = 0; x < rendered->w; ++x) {
+            Uint32 p = 0;
+            std::memcpy(&p, src + 4 * x, 4);
+            Uint32 q = 0;
+            if (swapRedBlue) {
+                q = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+            } else {
+                const Uint32 r = (p & f.Rmask) >> f.Rshift, g = (p & f.Gmask) >> f.Gshift;
+                const Uint32 b = (p & f.Bmask) >> f.Bshift, a = (p & f.Amask) >> f.Ashift;
+                const uint8_t rgba[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                         static_cast<uint8_t>(b), static_cast<uint8_t>(a)};
+                std::memcpy(&q, rgba, 4);
+            }
+            std::memcpy(dst + 4 * x, &q, 4);
+        }
+    }
+    if (SDL_MUSTLOCK(rendered)) SDL_UnlockSurface(rendered);
+    SDL_FreeSurface(rendered);
+    *out = std::move(image);
+    return true;
+}
+
+bool FontconfigTextRasterizer::measure(const TextRequest& request, int* width, int* height,
+                                       Image* drawn, std::string* error) {
+    if (request.text.find('\n') != std::string::npos) {
+        return TextRasterizer::measure(request, width, height, drawn, error);
+    }
+    TTF_Font* font = fontFor(request, error);
+    if (!font) return false;
+    if (request.text.empty()) {
+        *width = 0;
+        *height = 0;
+        return true;
+    }
+    if (TTF_SizeUTF8(font, request.text.c_str(), width, height) != 0) {
+        if (error) *error = std::string("cannot measure text: ") + TTF_GetError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

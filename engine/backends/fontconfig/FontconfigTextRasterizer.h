@@ -8,7 +8,12 @@
 
 #include "engine/render/TextRasterizer.h"
 
+// SDL2_ttf's font, named as its header names it.
+typedef struct _TTF_Font TTF_Font;  // NOLINT(modernize-use-using,bugprone-reserved-identifier)
+
 namespace engine {
+
+struct FontName;
 
 // Labels' text through fontconfig and SDL2_ttf. A font name as the screens
 // give it ("Verdana-Bold", "TrebuchetMS", "Georgia-BoldItalic") is parsed
@@ -18,11 +23,6 @@ namespace engine {
 // that stand in for them well.
 class FontconfigTextRasterizer : public TextRasterizer {
 public:
-    struct FontName {
-        std::string family;  // "Trebuchet MS"
-        bool bold = false;
-        bool italic = false;
-    };
     struct FontChoice {
         std::string file;
         int index = 0;  // the face within a collection file
@@ -36,15 +36,15 @@ public:
     FontconfigTextRasterizer(const FontconfigTextRasterizer&) = delete;
     FontconfigTextRasterizer& operator=(const FontconfigTextRasterizer&) = delete;
 
-    static FontName parseFontName(const std::string& fontName);
-    // Open families asked for along with one a Debian machine lacks.
-    static std::vector<std::string> standInsFor(const std::string& family);
-
     // The font the text will be drawn with; false when no font is installed.
     bool chooseFont(const std::string& fontName, const std::string& text, FontChoice* out,
                     std::string* error);
 
     bool rasterize(const TextRequest& request, Image* out, std::string* error) override;
+    // One line is measured by SDL2_ttf without drawing it; text of several
+    // lines is drawn to be measured.
+    bool measure(const TextRequest& request, int* width, int* height, Image* drawn,
+                 std::string* error) override;
 
 private:
     struct Candidates;
@@ -52,6 +52,8 @@ private:
     struct Libraries;
     Libraries& libraries();
     const Candidates* candidatesFor(const FontName& name, bool chinese, std::string* error);
+    // The open font for the request, styled as it asks; null with a reason.
+    TTF_Font* fontFor(const TextRequest& request, std::string* error);
 
     std::unique_ptr<Libraries> libraries_;
     // Declared after the libraries, so it goes first.

@@ -5,50 +5,84 @@
 
 #include <cstdint>
 
+#include "engine/backends/libpng/PngHeaderReader.h"
+#include "engine/backends/sdl2/JpegHeaderReader.h"
+#include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlSurfaceImage.h"
 #include "engine/render/Image.h"
 
 namespace engine {
+namespace {
+
+std::string sizeText(long long width, long long height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+enum class Format { Png, Jpeg };
+
+// The format and size from the header alone, within the limits; false with
+// the reason otherwise.
+bool readHeader(const unsigned char* data, std::size_t size, Format* format, int* width,
+                int* height, std::string* error) {
+    if (!data || size == 0 || size > PictureLimits::kMaxFileBytes) {
+        *error = size > PictureLimits::kMaxFileBytes ? "picture file too large" : "no picture data";
+        return false;
+    }
+    *format = Format::Png;
+    auto result = PngHeaderReader::read(data, size, PictureLimits::kMaxSide, width, height, error);
+    if (result == ImageDecoder::SizeResult::Unknown) {
+        *format = Format::Jpeg;
+        result = JpegHeaderReader::read(data, size, width, height, error);
+    }
+    if (result == ImageDecoder::SizeResult::Unknown) {
+        *error = "not a picture: not a PNG or JPEG picture";
+        return false;
+    }
+    if (result == ImageDecoder::SizeResult::NotAPicture) return false;
+    *error = PictureLimits::problem(*width, *height);
+    return error->empty();
+}
+
+}  // namespace
 
 bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
                              std::string* error) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) {
-        if (error) *error = "no picture data";
-        return false;
-    }
+    std::string ignored;
+    std::string& why = error ? *error : ignored;
+    Format format;
+    int width = 0, height = 0;
+    if (!readHeader(data, size, &format, &width, &height, &why)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    // Decoded as the format the header was read as, never another.
+    SDL_Surface* loaded = nullptr;
+    if (rw) {
+        loaded = format == Format::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!loaded) {
-        if (error) *error = std::string("not a picture: ") + IMG_GetError();
+        why = std::string("not a picture: ") + IMG_GetError();
         return false;
     }
-    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > kMaxSide || loaded->h > kMaxSide) {
-        if (error) {
-            *error = "picture of " + std::to_string(loaded->w) + "x" + std::to_string(loaded->h) +
-                     " pixels is out of range";
-        }
+    if (loaded->w != width || loaded->h != height) {
+        why = "picture of " + sizeText(loaded->w, loaded->h) + " pixels, its header says " +
+              sizeText(width, height);
         SDL_FreeSurface(loaded);
         return false;
     }
     return imageFromSurface(loaded, "picture", out, error);
 }
 
+ImageDecoder::SizeResult SdlImageDecoder::readSize(const unsigned char* data, std::size_t size,
+                                                   int* width, int* height, std::string* error) {
+    std::string ignored;
+    Format format;
+    return readHeader(data, size, &format, width, height, error ? error : &ignored)
+               ? SizeResult::Known
+               : SizeResult::NotAPicture;
+}
+
 bool SdlImageDecoder::writePng(const Image& image, const std::string& path, std::string* error) {
-    if (image.isEmpty()) {
-        if (error) *error = "no pixels to write";
-        return false;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
-    SDL_FreeSurface(surface);
-    return ok;
+    return PngWriter::writeFile(image, path, error);
 }
 
 }  // namespace engine

@@ -1,23 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "engine/backends/libpng/PictureLimits.h"
 #include "engine/render/ImageDecoder.h"
 
 namespace engine {
 
-// Reads pictures with SDL2_image (PNG, JPEG and the other formats it was
-// built with) into RGBA pixels. Needs no SDL initialisation.
+// Reads PNG and JPEG pictures with SDL2_image into RGBA pixels. Needs no SDL
+// initialisation. The size is read from the picture's header first, and a
+// picture beyond PictureLimits is refused before a pixel is decoded.
 class SdlImageDecoder : public ImageDecoder {
 public:
-    // Pictures wider or higher than this are refused: no screen needs them
-    // and their pixels would not fit a texture.
-    static constexpr int kMaxSide = 16384;
+    static constexpr int kMaxSide = PictureLimits::kMaxSide;
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    // From the header, for PNG and JPEG; anything else is no picture here.
+    SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
+                        std::string* error) override;
+    std::size_t maxFileSize() const override { return PictureLimits::kMaxFileBytes; }
 
-    // Writes pixels as a PNG file; false with SDL2_image's reason.
+    // Writes pixels as a PNG file, whole or not at all; false with the reason.
     static bool writePng(const Image& image, const std::string& path, std::string* error);
 };
 

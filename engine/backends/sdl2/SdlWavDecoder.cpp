@@ -19,6 +19,22 @@ bool fail(std::string* error, const std::string& why) {
     return false;
 }
 
+// Why a sound of `frames` at `rate` cannot be a clip, or "" when it can.
+std::string limitProblem(long long rate, double frames) {
+    if (rate < SdlWavDecoder::kMinRate || rate > SdlWavDecoder::kMaxRate) {
+        return "sample rate of " + std::to_string(rate) + " Hz is not one a clip can have (" +
+               std::to_string(SdlWavDecoder::kMinRate) + " to " +
+               std::to_string(SdlWavDecoder::kMaxRate) + ")";
+    }
+    const double seconds = frames / static_cast<double>(rate);
+    if (seconds > SdlWavDecoder::kMaxSeconds) {
+        return "sound of " + std::to_string(static_cast<long long>(seconds)) +
+               " seconds is longer than a clip may be (" +
+               std::to_string(static_cast<int>(SdlWavDecoder::kMaxSeconds)) + ")";
+    }
+    return std::string();
+}
+
 bool isLittleEndianHost() {
     const uint16_t probe = 1;
     unsigned char first;
@@ -39,8 +55,13 @@ bool SdlWavDecoder::decode(const unsigned char* data, std::size_t size, int samp
 
     WavReader wav;
     std::string malformed;
-    if (wav.parse(data, size, &malformed) && wav.isPcm16() &&
-        (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
+    const bool parsed = wav.parse(data, size, &malformed);
+    if (parsed) {
+        const std::string problem =
+            limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount()));
+        if (!problem.empty()) return fail(error, problem);
+    }
+    if (parsed && wav.isPcm16() && (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
         // Already what the mixer wants: the samples are copied once, as they are.
         const int channels = wav.getChannelCount();
         std::vector<int16_t> samples(wav.getFrameCount() * static_cast<std::size_t>(channels));
@@ -77,7 +98,8 @@ bool SdlWavDecoder::decodeMapped(MappedFile file, int sampleRate, SoundBuffer* o
     WavReader wav;
     if (isLittleEndianHost() && file.isOpen() &&
         wav.parse(file.getData(), file.getSize(), nullptr) && wav.isPcm16() &&
-        (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
+        (sampleRate <= 0 || wav.getSampleRate() == sampleRate) &&
+        limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount())).empty()) {
         const int channels = wav.getChannelCount();
         const std::size_t offset = static_cast<std::size_t>(wav.getData() - file.getData());
         const std::size_t count = wav.getFrameCount() * static_cast<std::size_t>(channels);
@@ -117,6 +139,14 @@ bool SdlWavDecoder::decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned cha
     const int rate = sampleRate > 0 ? sampleRate : source.freq;
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * source.channels;
     length -= frameBytes ? length % frameBytes : 0;  // whole frames only
+    // SDL's own reading of the header decides, before the converter is
+    // asked for a buffer of the converted length.
+    const Uint32 frames = frameBytes ? length / frameBytes : 0;
+    const std::string problem = limitProblem(source.freq, static_cast<double>(frames));
+    if (!problem.empty()) {
+        sdl.FreeWAV(wav);
+        return fail(error, problem);
+    }
 
     SDL_AudioCVT cvt;
     int built = sdl.BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS,

@@ -1,0 +1,91 @@
+#include "engine/backends/ondemand/DrawingModule.h"
+
+#include <dlfcn.h>
+
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/TextRasterizer.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+    bool enabled = true;
+    bool tried = false;
+    void* handle = nullptr;
+    std::string error;
+    std::string path;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+// The folder of the shared object this code is in (the program itself when
+// it is linked in statically).
+std::string besideThisLibrary() {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&besideThisLibrary), &info) == 0 || !info.dli_fname) {
+        return DrawingModule::kFileName;
+    }
+    std::string self = info.dli_fname;
+    const auto slash = self.rfind('/');
+    return slash == std::string::npos ? DrawingModule::kFileName
+                                      : self.substr(0, slash + 1) + DrawingModule::kFileName;
+}
+
+}  // namespace
+
+void DrawingModule::setPath(const std::string& path) { state().path = path; }
+
+std::string DrawingModule::getPath() {
+    return state().path.empty() ? besideThisLibrary() : state().path;
+}
+
+void DrawingModule::setEnabled(bool enabled) { state().enabled = enabled; }
+
+bool DrawingModule::isEnabled() { return state().enabled; }
+
+bool DrawingModule::isLoaded() { return state().handle != nullptr; }
+
+bool DrawingModule::load(std::string* error) {
+    State& s = state();
+    if (!s.tried) {
+        s.tried = true;
+        if (!s.enabled) {
+            s.error = "this command draws nothing";
+        } else {
+            const std::string path = getPath();
+            // Never closed: textures, fonts and SDL's exit handlers live in it.
+            s.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!s.handle) {
+                const char* why = dlerror();
+                s.error = "cannot open the drawing module " + path + ": " + (why ? why : "");
+            }
+        }
+    }
+    if (!s.handle && error) *error = s.error;
+    return s.handle != nullptr;
+}
+
+void* DrawingModule::find(const char* name, std::string* error) {
+    if (!load(error)) return nullptr;
+    void* function = dlsym(state().handle, name);
+    if (!function && error) *error = std::string("the drawing module lacks ") + name;
+    return function;
+}
+
+std::unique_ptr<ImageDecoder> DrawingModule::makeImageDecoder(std::string* error) {
+    using Make = ImageDecoder* (*)();
+    auto make = reinterpret_cast<Make>(find("vocalino_drawing_image_decoder", error));
+    return std::unique_ptr<ImageDecoder>(make ? make() : nullptr);
+}
+
+std::unique_ptr<TextRasterizer> DrawingModule::makeTextRasterizer(std::string* error) {
+    using Make = TextRasterizer* (*)();
+    auto make = reinterpret_cast<Make>(find("vocalino_drawing_text_rasterizer", error));
+    return std::unique_ptr<TextRasterizer>(make ? make() : nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class ImageDecoder;
+class TextRasterizer;
+
+// The shared object that holds the drawing backends (SDL2's renderer,
+// SDL2_image, SDL2_ttf with fontconfig) and the host code that draws, opened
+// with dlopen the first time something is drawn. They stand on some sixty
+// libraries (X11, Wayland, PulseAudio, freetype, harfbuzz, ...), which a
+// host that only prints, speaks or writes WAV files then never loads.
+// It lies beside the library that holds this class; a host may name another.
+class DrawingModule {
+public:
+    static constexpr const char* kFileName = "libvocalino-drawing.so";
+
+    // Opens the module once (later calls report the first outcome); false
+    // with the reason, naming the file.
+    static bool load(std::string* error);
+    static bool isLoaded();
+    // A function the module exports; null when it cannot be had.
+    static void* find(const char* name, std::string* error);
+
+    // Off for a host that shows no frame (keys, speak, term): nothing opens
+    // the module then, pictures are never decoded and text is not measured
+    // (labels keep no size). On by default.
+    static void setEnabled(bool enabled);
+    static bool isEnabled();
+
+    // The module's picture decoder and text rasterizer, made on each call.
+    static std::unique_ptr<ImageDecoder> makeImageDecoder(std::string* error);
+    static std::unique_ptr<TextRasterizer> makeTextRasterizer(std::string* error);
+
+    // The file to open: the module beside this library, unless set.
+    static void setPath(const std::string& path);
+    static std::string getPath();
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+// The page speaks through Web Audio with the window's clips: the speak key
+// reads 1050 with the clips `vocalino speak` lists, in order, and what the
+// mixer hands to the audio node carries sound from the first key on, which
+// is pressed before the page has seen any other gesture.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { freshPage, launch, startServer, vocalino } from './browser.mjs';
+
+let server;
+let browser;
+before(async () => {
+  server = await startServer();
+  // The browser's own rule: sound starts only after a user gesture.
+  browser = await launch({ args: ['--autoplay-policy=document-user-activation-required'] });
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+// Loudest sample handed to the audio node since the mark.
+async function peakSince(page, mark) {
+  return page.evaluate((m) => window.__peaks.slice(m).reduce((a, b) => Math.max(a, b), 0), mark);
+}
+
+test('1050 speak plays the clips vocalino speak lists, through the audio node', async () => {
+  const expected = JSON.parse(vocalino(['speak', '--voice', 'en', '--json', '1050'])).clips;
+  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
+  try {
+    await page.evaluate(() => {
+      window.__peaks = [];
+      window.vocalino.module.onAudioBuffer = (left, right) => {
+        let peak = 0;
+        for (let i = 0; i < left.length; ++i) peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
+        window.__peaks.push(peak);
+      };
+    });
+    await page.keyboard.press('1');
+    // The first key, the page's first gesture, is heard.
+    await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });
+    for (const key of ['0', '5', '0']) await page.keyboard.press(key);
+    const before = await page.evaluate(() => window.vocalino.plays.length);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.vocalino.display().speaking, { timeout: 5000 });
+    const mark = await page.evaluate(() => window.__peaks.length);
+    await page.waitForFunction(() => !window.vocalino.display().speaking, { timeout: 15000 });
+    const plays = await page.evaluate((n) => window.vocalino.plays.slice(n).map((p) => p.file), before);
+    assert.deepEqual(plays, expected);
+    assert.ok(await peakSince(page, mark) > 0.05, 'the phrase reached the audio node');
+  } finally {
+    await context.close();
+  }
+});
