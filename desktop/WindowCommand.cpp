@@ -428,7 +428,10 @@ void Window::close() {
     if (window_) SDL_DestroyWindow(window_);
     sdlRenderer_ = nullptr;
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // All of SDL, last: it also lets go of what its video drivers set up
+    // (the D-Bus connection), also when no display could be opened. The
+    // sound went before, with the session's audio output.
+    SDL_Quit();
 }
 
 int Window::run(const CommandOptions& options, HostSession& session) {
