@@ -148,11 +148,16 @@ def start_xvfb():
 def window_figures(helper, cmd, env, runs):
     """Medians of (ms to the first drawn frame, Pss MiB after 2 s)."""
     drawn, pss = [], []
-    for _ in range(runs):
+    failures = 0
+    while len(drawn) < runs:
         out = subprocess.run([helper, "2"] + cmd, env=env, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True)
+                             stderr=subprocess.PIPE, text=True)
         if out.returncode != 0:
-            raise RuntimeError("window not shown: " + " ".join(cmd))
+            # A loaded machine may hold a start past the two seconds.
+            failures += 1
+            if failures > 2 * runs:
+                raise RuntimeError("window not shown: %s: %s" % (" ".join(cmd), out.stderr[-500:]))
+            continue
         _, d, p = out.stdout.split()
         drawn.append(float(d))
         pss.append(int(p) / 1024.0)

@@ -18,20 +18,11 @@ import sys
 import tempfile
 import time
 
+from figures import start_xvfb as start_display
+
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build")
 exe = os.path.abspath(os.path.join(build, "vocalino"))
 RUNS = 5
-
-
-def start_display():
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1200x24",
-                             "-nolisten", "tcp"], pass_fds=(w,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = os.read(r, 16).decode().strip()
-    os.close(r)
-    return xvfb, ":" + number
 
 
 def launch(display, java, settings):

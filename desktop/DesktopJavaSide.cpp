@@ -85,21 +85,28 @@ void DesktopJavaSide::install(HostSession& session, const Requests& requests) {
 
 void DesktopJavaSide::startForWindow(HostSession& session, const CommandOptions& options,
                                      const Requests& requests) {
-    std::string why = "--no-java was given";
-    if (!options.noJava) {
-        EmbeddedJavaVm::WindowRequests vm;
-        vm.showToast = requests.showToast;
-        vm.quit = requests.quit;
-        const bool started = EmbeddedJavaVm::start(vm, &why);
-        session.atEnd(&EmbeddedJavaVm::stop);
-        if (started) return;
+    if (options.noJava) {
+        engine::Log::print("Java side: the desktop's own (--no-java was given)");
+        install(session, requests);
+        return;
+    }
+    EmbeddedJavaVm::WindowRequests vm;
+    vm.showToast = requests.showToast;
+    vm.quit = requests.quit;
+    std::shared_ptr<engine::JavaFunctionRegistry> own = create(requests);
+    vm.withoutVm = [own](const std::string& why) {
         // Said where the user pointed at a Java side; otherwise it is no news.
         engine::Log::print(
             askedForJava() ? "Warning: the Java side is not used: %s" : "Java side not started: %s",
             why.c_str());
-    }
-    engine::Log::print("Java side: the desktop's own (%s)", why.c_str());
-    install(session, requests);
+        engine::Log::print("Java side: the desktop's own");
+        engine::JavaBridge::setJavaSide(own);
+    };
+    EmbeddedJavaVm::startInBackground(vm);
+    session.atEnd([] {
+        EmbeddedJavaVm::stop();
+        engine::JavaBridge::setJavaSide(nullptr);
+    });
 }
 
 }  // namespace vocalino

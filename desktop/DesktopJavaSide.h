@@ -33,10 +33,11 @@ public:
 
     // The functions, registered in a registry of their own.
     static std::shared_ptr<engine::JavaFunctionRegistry> create(const Requests& requests);
-    // The window's Java side: the embedded Java VM when a JDK is there and
-    // --no-java was not given, else the native one. Said in one line when
-    // the user asked for Java (JAVA_HOME or VOCALINO_JAR set) and it could
-    // not start; otherwise only with --verbose. Withdrawn at the session's end.
+    // The window's Java side: the embedded Java VM (started in the
+    // background) when a JDK is there and --no-java was not given, else the
+    // native one. Said in one line when the user asked for Java (JAVA_HOME or
+    // VOCALINO_JAR set) and it could not start; otherwise only with
+    // --verbose. Withdrawn at the session's end.
     static void startForWindow(HostSession& session, const CommandOptions& options,
                                const Requests& requests);
     // The native side for a headless host, withdrawn at the session's end.

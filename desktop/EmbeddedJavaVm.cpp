@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/java/JavaBridge.h"
+#include "engine/java/JavaSide.h"
 #include "engine/java/JniEnvironment.h"
 #include "engine/java/JniHandles.h"
 #include "engine/platform/FileUtils.h"
@@ -15,8 +16,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -146,11 +151,20 @@ std::vector<std::string> EmbeddedJavaVm::libJvmCandidates() {
     return found;
 }
 
-bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* why) {
-    if (g_running) return true;
-    requests() = windowRequests;
+namespace {
+
+// The monotonic clock, as the window's --verbose times read.
+double monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Makes the VM and binds the natives both ways, on any thread; the bridge
+// is not told (handing the VM over marks the UI thread). True when the VM
+// runs with the window host connected; g_vm is set whenever a VM runs.
+bool createVm(std::string* why) {
     if (!g_vm) {
-        const std::string jar = findJar();
+        const std::string jar = EmbeddedJavaVm::findJar();
         if (jar.empty()) {
             *why = "no vocalino.jar next to the program (or VOCALINO_JAR)";
             return false;
@@ -160,7 +174,7 @@ bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* wh
         using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
         CreateVm create = nullptr;
         std::string problems;
-        for (const std::string& lib : libJvmCandidates()) {
+        for (const std::string& lib : EmbeddedJavaVm::libJvmCandidates()) {
             void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
                 const char* reason = ::dlerror();
@@ -206,19 +220,112 @@ bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* wh
             *why = "the Java VM did not start";
             return false;
         }
-        if (!bindExports(env, why) || !connectWindowHost(env, why)) {
-            engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));  // the bridge still works
-            g_running = true;
-            return false;
-        }
+        if (!bindExports(env, why) || !connectWindowHost(env, why)) return false;
     }
-    // Handing the VM over makes this thread the UI thread.
-    engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));
-    g_running = true;
     return true;
 }
 
+// A VM being started on its thread, and the lookups that wait for it.
+class StartingVm : public engine::JavaSide {
+public:
+    explicit StartingVm(std::shared_ptr<engine::JavaSide> before) : before_(std::move(before)) {}
+
+    void run() {
+        std::string why;
+        const bool ok = createVm(&why);
+        const double upAt = monotonicSeconds();
+        std::lock_guard<std::mutex> lock(mutex_);
+        upAt_ = upAt;
+        done_ = true;
+        why_ = ok ? std::string() : why;
+        ready_.notify_all();
+    }
+
+    // On the UI thread, once: the VM to the bridge (or the reason there is
+    // none to the log), and the bridge back to the side it had.
+    void handOver() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return done_; });
+        if (handedOver_) return;
+        handedOver_ = true;
+        // Logged here, on the UI thread: the times the window's are read against.
+        engine::Log::print("window: Java VM up at %.6f, handed over at %.6f", upAt_,
+                           monotonicSeconds());
+        // A VM whose natives could not all be bound still answers the bridge.
+        if (g_vm) {
+            engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));
+            g_running = true;
+        }
+        engine::JavaBridge::setJavaSide(before_);
+        if (!why_.empty()) {
+            if (requests().withoutVm) {
+                requests().withoutVm(why_);
+            } else {
+                engine::Log::print("Java side not started: %s", why_.c_str());
+            }
+        }
+        handed_.notify_all();
+    }
+
+    std::unique_ptr<engine::JavaSideMethod> findStaticMethod(
+        const std::string& classPath, const std::string& name,
+        const std::string& signature) override {
+        if (engine::JavaBridge::isUIThread()) {
+            handOver();
+        } else {
+            // Another thread waits until the UI thread has handed it over.
+            std::unique_lock<std::mutex> lock(mutex_);
+            handed_.wait(lock, [this] { return handedOver_; });
+        }
+        const std::shared_ptr<engine::JavaSide> side = engine::JavaBridge::getJavaSide();
+        return side ? side->findStaticMethod(classPath, name, signature) : nullptr;
+    }
+
+private:
+    std::shared_ptr<engine::JavaSide> before_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::condition_variable handed_;
+    bool done_ = false;
+    double upAt_ = 0.0;
+    bool handedOver_ = false;
+    std::string why_;
+};
+
+std::shared_ptr<StartingVm> g_starting;
+std::thread g_startThread;
+
+}  // namespace
+
+bool EmbeddedJavaVm::start(const WindowRequests& windowRequests, std::string* why) {
+    if (g_running) return true;
+    requests() = windowRequests;
+    const bool ok = createVm(why);
+    // Handing the VM over makes this thread the UI thread; a VM whose
+    // natives could not all be bound still answers the bridge.
+    if (g_vm) {
+        engine::JniEnvironment::setJavaVM(engine::toHandle(g_vm));
+        g_running = true;
+    }
+    return ok;
+}
+
+void EmbeddedJavaVm::startInBackground(const WindowRequests& windowRequests) {
+    if (g_running || g_starting) return;
+    requests() = windowRequests;
+    g_starting = std::make_shared<StartingVm>(engine::JavaBridge::getJavaSide());
+    engine::JavaBridge::setJavaSide(g_starting);
+    std::shared_ptr<StartingVm> starting = g_starting;
+    g_startThread = std::thread([starting] { starting->run(); });
+}
+
 void EmbeddedJavaVm::stop() {
+    if (g_starting) {
+        // Handed over if nothing asked for it yet: the bridge gets its side back.
+        g_starting->handOver();
+        if (g_startThread.joinable()) g_startThread.join();
+        g_starting.reset();
+    }
     if (!g_running) return;
     engine::JniEnvironment::setJavaVM(nullptr);
     requests() = WindowRequests();

@@ -16,14 +16,26 @@ public:
     struct WindowRequests {
         std::function<void(const std::string& text)> showToast;
         std::function<void()> quit;
+        // When the VM started in the background could not start: why, on the
+        // UI thread, once the bridge has its side back; a host may install
+        // another Java side then. Without it the reason is logged.
+        std::function<void(const std::string& why)> withoutVm;
     };
 
     // Starts the VM and points the engine's bridge at it. False with the
     // reason in *why when there is no JDK or no jar; the caller goes on
     // without Java. At most one VM per process.
     static bool start(const WindowRequests& requests, std::string* why);
-    // Withdraws the VM from the bridge. The VM itself stays until the
-    // process ends: a JVM cannot be started again once destroyed.
+    // Starts the VM on a thread of its own, so that the window can draw and
+    // the app launch meanwhile (the VM takes longer than both). Until it is
+    // up, every lookup of the bridge waits for it; the first one on the UI
+    // thread after that hands the VM over as start() does, or, when the VM
+    // could not start, logs why and leaves the bridge with the side it had.
+    // Call on the UI thread.
+    static void startInBackground(const WindowRequests& requests);
+    // Withdraws the VM from the bridge (waiting for a VM still starting).
+    // The VM itself stays until the process ends: a JVM cannot be started
+    // again once destroyed.
     static void stop();
     static bool isRunning();
 

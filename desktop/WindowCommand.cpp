@@ -428,25 +428,34 @@ void Window::close() {
     if (window_) SDL_DestroyWindow(window_);
     sdlRenderer_ = nullptr;
     window_ = nullptr;
-    // All of SDL, last: it also lets go of what its video drivers set up
-    // (the D-Bus connection), also when no display could be opened. The
-    // sound went before, with the session's audio output.
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 int Window::run(const CommandOptions& options, HostSession& session) {
+    engine::Log::print("window: run at %.6f", monotonicNow());
+    // The UI thread is this one, with or without a Java VM to say so.
+    engine::JavaBridge::setUIThread();
     std::string error;
     if (!open(options, session, &error)) {
         std::fprintf(stderr, "vocalino: %s; `vocalino term` runs the calculator in the terminal\n",
                      error.c_str());
         return 1;
     }
-    // The UI thread is this one, with or without a Java VM to say so.
-    engine::JavaBridge::setUIThread();
+    // The VM takes longer to start than the app to launch and draw: it
+    // starts beside them, and the first call into the Java side waits for
+    // it. Not before the window is made: the VM sets the process's locale
+    // as it starts, and a window named under the one it sets carries a
+    // title that tools cannot read.
     DesktopJavaSide::Requests requests;
     requests.showToast = &Toast::show;
     requests.quit = [this] { quit_ = true; };
     DesktopJavaSide::startForWindow(session, options, requests);
+    // The screen's own light ground at once, not whatever the window held,
+    // while the app launches (and waits for the Java side's answers).
+    SDL_SetRenderDrawColor(sdlRenderer_, 238, 242, 248, 255);
+    SDL_RenderClear(sdlRenderer_);
+    SDL_RenderPresent(sdlRenderer_);
+    engine::Log::print("window: ground drawn at %.6f", monotonicNow());
     session.launch();
     Toast::releaseAtEnd(session);
     control_ = &session.control();

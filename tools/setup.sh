@@ -20,6 +20,7 @@ packages=(
   locales
   xvfb xauth xdotool xclip imagemagick appstream desktop-file-utils
   sox pocketsphinx pocketsphinx-en-us aubio-tools
+  festival festvox-us-slt-hts flite espeak-ng
   # The web edition (tools/web.sh): the compiler, the browser its tests
   # drive, the font subsetter and what fetches and unpacks Debian's sources.
   emscripten chromium python3-fonttools python3-brotli dpkg-dev fontconfig

@@ -731,4 +731,30 @@ TEST_F(WindowTest, LostDisplayEndsTheProgramInOneLineWithTheSettingsKept) {
     }
 }
 
+// The Java VM starts beside the window: the window draws before the VM is
+// up, and the calls the app made into the Java side meanwhile are answered.
+TEST_F(WindowTest, FirstFrameComesBeforeTheJavaVmIsUpAndEarlyCallsAreAnswered) {
+    WindowRun window(dir);
+    ASSERT_TRUE(window.hasWindow()) << window.log();
+    const std::string log = window.log();
+    auto timeOf = [&log](const std::string& what) {
+        const size_t at = log.find(what + " at ");
+        return at == std::string::npos ? -1.0 : std::stod(log.substr(at + what.size() + 4));
+    };
+    const double ground = timeOf("window: ground drawn");
+    const double vmUp = timeOf("window: Java VM up");
+    const double frame = timeOf("window: first frame");
+    ASSERT_GT(ground, 0) << log;
+    ASSERT_GT(vmUp, 0) << log;
+    EXPECT_LT(ground, vmUp) << log;
+    EXPECT_LT(vmUp, frame) << "the launch's ad request waits for the VM";
+    // The ad request of the launch reached the desktop Java side, which answers 0.
+    EXPECT_NE(log.find("AD, handleRequestCallback: 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("FAIL: "), std::string::npos) << log;
+    // And the Java side runs the exit flow.
+    window.key("Escape");
+    window.key("Escape");
+    EXPECT_EQ(window.waitExit(10), 0) << window.log();
+}
+
 }  // namespace

@@ -4,6 +4,9 @@
 # is committed: the build, the tests and the program never run this script.
 #
 # Usage: tools/voice/generate_clips.sh [RESOURCE_ROOT]   (default: resources)
+#        tools/voice/generate_clips.sh --check [RESOURCE_ROOT]
+#   --check regenerates into a scratch folder and compares every file with
+#   the committed one byte for byte; exit 1 names the files that differ.
 #
 # Debian packages it needs:
 #   sox                 trimming, resampling, filtering, key tones
@@ -22,6 +25,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 src=$repo/assets/voice
+if [[ ${1:-} == --check ]]; then
+    committed=${2:-$repo/resources}
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    "$0" "$scratch" >/dev/null 2>&1 || { echo "generation failed (run without --check)" >&2; exit 1; }
+    differ=0
+    while IFS= read -r f; do
+        rel=${f#"$scratch"/}
+        if ! cmp -s "$f" "$committed/$rel"; then echo "differs: $rel"; differ=$((differ + 1)); fi
+    done < <(find "$scratch" -type f | sort)
+    echo "$(find "$scratch" -type f | wc -l) files regenerated, $differ differ"
+    [[ $differ -eq 0 ]]
+    exit
+fi
 res=${1:-$repo/resources}
 
 RATE=44100
@@ -60,10 +77,36 @@ en_dir=$res/class/home/sound/sound_number/en
 zh_dir=$res/class/home/sound/sound_number/zh
 mkdir -p "$en_dir" "$zh_dir" "$res/class/home/sound" "$res/class/common"
 
-synth_en() { # text rate out.wav
+flite_en() { # text rate out.wav [flite options...]
     # duration_stretch < 1 makes the voice speak faster.
-    flite -voice "$EN_VOICE" --setf duration_stretch="$(python3 -c "print(f'{1 / $2:.4f}')")" \
-        -t "$1" -o "$3"
+    local text=$1 rate=$2 out=$3
+    shift 3
+    flite -voice "$EN_VOICE" --setf duration_stretch="$(python3 -c "print(f'{1 / $rate:.4f}')")" \
+        "$@" -t "$text" -o "$out"
+}
+
+# Seconds at which the word starts in its carrier text: the end of the
+# carrier's last sound before it, from the voice's own segment times.
+word_start_in() { # carrier word rate
+    local before=${1% "$2"} all lead
+    all=$(flite_en "$1" "$3" none -psdur)
+    lead=$(flite_en "$before" "$3" none -psdur)
+    python3 - "$all" "$lead" <<'PY'
+import sys
+segs = [s.rsplit(":", 1) for s in sys.argv[1].split()]
+n = sum(1 for s in sys.argv[2].split() if not s.startswith("pau:"))
+sounds = [float(t) for p, t in segs if p != "pau"]
+print(f"{sounds[n - 1]:.3f}")
+PY
+}
+
+synth_en() { # text rate carrier out.wav
+    if [[ $3 == - ]]; then
+        flite_en "$1" "$2" "$4"
+    else
+        flite_en "$3" "$2" "$work/carrier.wav"
+        sox "$work/carrier.wav" "$4" trim "$(word_start_in "$3" "$1" "$2")"
+    fi
 }
 
 synth_zh() { # pinyin out.wav
@@ -99,14 +142,13 @@ fit() {
 }
 
 echo "English ($EN_VOICE)" >&2
-while IFS=$'\t' read -r clip limit text; do
+while IFS=$'\t' read -r clip limit text rate carrier; do
     [[ -z $clip || $clip == \#* ]] && continue
     # A word too long for its slot is said faster by the voice itself: its
     # duration model shortens the steady parts and keeps the transitions,
     # which stretching time afterwards would blur.
-    rate=1.0
     for _ in 1 2 3 4 5 6; do
-        synth_en "$text" "$rate" "$work/raw.wav"
+        synth_en "$text" "$rate" "$carrier" "$work/raw.wav"
         clean "$work/raw.wav" "$work/clean.wav"
         over_budget "$work/clean.wav" "$limit" || break
         # The word shortens less than the rate grows (pauses inside a word

@@ -4,14 +4,15 @@
 // is pressed before the page has seen any other gesture.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freshPage, launch, startServer, vocalino } from './browser.mjs';
+import {
+  designToCss, desktopScreenshot, freshPage, launch, nodesWithTag, startServer, vocalino,
+} from './browser.mjs';
 
 let server;
 let browser;
 before(async () => {
   server = await startServer();
-  // The browser's own rule: sound starts only after a user gesture.
-  browser = await launch({ args: ['--autoplay-policy=document-user-activation-required'] });
+  browser = await launch();
 });
 after(async () => {
   await browser?.close();
@@ -23,18 +24,59 @@ async function peakSince(page, mark) {
   return page.evaluate((m) => window.__peaks.slice(m).reduce((a, b) => Math.max(a, b), 0), mark);
 }
 
+// Headless Chromium lets any audio context run; a phone's browser starts
+// one only after a user gesture. The page is given that rule: a context
+// made before the first activation starts suspended, and resume() does
+// nothing until the user has touched or typed.
+async function gestureRule(page) {
+  await page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        if (!navigator.userActivation.hasBeenActive) super.suspend();
+      }
+      resume() {
+        return navigator.userActivation.hasBeenActive ? super.resume() : Promise.resolve();
+      }
+    };
+  });
+}
+
+async function listen(page) {
+  await page.evaluate(() => {
+    window.__peaks = [];
+    window.vocalino.module.onAudioBuffer = (left, right) => {
+      let peak = 0;
+      for (let i = 0; i < left.length; ++i) peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
+      window.__peaks.push(peak);
+    };
+  });
+}
+
+test('a phone\'s first tap is heard under the browser\'s gesture rule', async () => {
+  const { tree } = desktopScreenshot('tap-frame', [], { frame: '1080x1920' });
+  const { context, page } = await freshPage(browser, `${server.url}?lang=en_US.UTF-8&sw=0`,
+    { width: 360, height: 640, scale: 3, touch: true, beforeLoad: gestureRule });
+  try {
+    await listen(page);
+    const [node] = nodesWithTag(tree, 991005);  // the 1 key
+    const at = designToCss(tree, node.position, 3);
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(() => window.vocalino.plays.map((p) => p.file)),
+      ['en_number_1.wav']);
+  } finally {
+    await context.close();
+  }
+});
+
 test('1050 speak plays the clips vocalino speak lists, through the audio node', async () => {
   const expected = JSON.parse(vocalino(['speak', '--voice', 'en', '--json', '1050'])).clips;
-  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
+  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`,
+    { beforeLoad: gestureRule });
   try {
-    await page.evaluate(() => {
-      window.__peaks = [];
-      window.vocalino.module.onAudioBuffer = (left, right) => {
-        let peak = 0;
-        for (let i = 0; i < left.length; ++i) peak = Math.max(peak, Math.abs(left[i]), Math.abs(right[i]));
-        window.__peaks.push(peak);
-      };
-    });
+    await listen(page);
     await page.keyboard.press('1');
     // The first key, the page's first gesture, is heard.
     await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });

@@ -39,6 +39,10 @@ export function startServer(folder = site) {
 }
 
 export async function launch(options = {}) {
+  const extra = options.args || [];
+  // Sound without a gesture unless a test asks for the browser's own rule.
+  const autoplay = extra.some((a) => a.startsWith('--autoplay-policy='))
+    ? [] : ['--autoplay-policy=no-user-gesture-required'];
   return puppeteer.launch({
     executablePath: chromiumPath,
     headless: true,
@@ -48,20 +52,22 @@ export async function launch(options = {}) {
       // WebGL on the CPU: the same pixels on every machine.
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
-      '--autoplay-policy=no-user-gesture-required',
+      ...autoplay,
       '--no-first-run',
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
-      ...(options.args || []),
+      ...extra,
     ],
     userDataDir: options.userDataDir,
   });
 }
 
 // Opens the page and waits for its first frame.
-export async function openPage(browser, url, { width = 320, height = 480, scale = 2, touch = false } = {}) {
+export async function openPage(browser, url,
+  { width = 320, height = 480, scale = 2, touch = false, beforeLoad = null } = {}) {
   const page = await browser.newPage();
+  if (beforeLoad) await beforeLoad(page);
   await page.setViewport({ width, height, deviceScaleFactor: scale, isMobile: touch, hasTouch: touch });
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(url, { waitUntil: 'load' });

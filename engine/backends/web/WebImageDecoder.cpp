@@ -1,6 +1,5 @@
 #include "engine/backends/web/WebImageDecoder.h"
 
-#include <climits>
 #include <cstring>
 
 #include "engine/render/Image.h"
@@ -13,27 +12,35 @@
 
 namespace engine {
 
+ImageDecoder::SizeResult WebImageDecoder::readSize(const unsigned char* data, std::size_t size,
+                                                   int* width, int* height, std::string* error) {
+    if (!data || size == 0 || size > maxFileSize()) {
+        if (error) *error = size == 0 ? "no picture data" : "file too large for a picture";
+        return SizeResult::NotAPicture;
+    }
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) {
+        if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
+        return SizeResult::NotAPicture;
+    }
+    const std::string problem = PictureLimits::problem(w, h);
+    if (!problem.empty()) {
+        if (error) *error = problem;
+        return SizeResult::NotAPicture;
+    }
+    *width = w;
+    *height = h;
+    return SizeResult::Known;
+}
+
 bool WebImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
                              std::string* error) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
-        if (error) *error = "no picture data";
-        return false;
-    }
-    const int length = static_cast<int>(size);
-    int w = 0, h = 0, channels = 0;
+    int w = 0, h = 0;
     // The size first, so a huge picture is refused before its pixels exist.
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
-        if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
-        return false;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-        if (error) {
-            *error = "picture of " + std::to_string(w) + "x" + std::to_string(h) +
-                     " pixels is out of range";
-        }
-        return false;
-    }
-    unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    if (readSize(data, size, &w, &h, error) != SizeResult::Known) return false;
+    int channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
         if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
         return false;
