@@ -20,13 +20,19 @@ say() { echo "web: $*" >&2; }
 
 case "${1:-build}" in
   serve)
+    [ -f "$site/index.html" ] || { say "no site in $site yet; run tools/web.sh first"; exit 1; }
     exec node "$root/web/serve.mjs" "$site" "${2:-8080}"
     ;;
   test)
     "$0" build
     cd "$root/web"
     [ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund >&2
-    exec node --test --test-concurrency=1 "$root"/web/tests/*.test.mjs
+    # One file at a time (each starts its own browser), on any node from 18.
+    status=0
+    for f in "$root"/web/tests/*.test.mjs; do
+      node --test "$f" || status=1
+    done
+    exit $status
     ;;
   build) ;;
   *)

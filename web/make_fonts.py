@@ -27,14 +27,15 @@ FACES = [
 
 
 def shown_characters(root):
-    """Every character of the app's sources and settings file, and all of
-    printable ASCII (typed numbers, the toast)."""
+    """Every character of the app's sources, its settings file and the page,
+    and all of printable ASCII (typed numbers, the toast)."""
     chars = set(chr(c) for c in range(0x20, 0x7F))
     files = []
     for folder in ("Classes", "KpCCUtility", "KpCCHelper", "KpUtility"):
         files += glob.glob(os.path.join(root, folder, "*.cpp"))
         files += glob.glob(os.path.join(root, folder, "*.h"))
     files += glob.glob(os.path.join(root, "resources", "app_publish", "*.txt"))
+    files += glob.glob(os.path.join(root, "web", "page", "*"))  # the page's own texts
     for name in files:
         with open(name, encoding="utf-8") as f:
             chars.update(c for c in f.read() if ord(c) >= 0xA0)

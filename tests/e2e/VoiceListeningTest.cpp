@@ -195,8 +195,8 @@ TEST(EnglishListening, EveryClipIsHeardAsItsWord) {
 constexpr uint32_t kSeed = 2424;
 constexpr size_t kScoredPhrases = 150;
 
-// Draws from mt19937's fixed sequence (the standard's distributions may
-// differ between libraries; the engine's numbers may not).
+// Draws from mt19937's fixed sequence: its numbers are the same with every
+// standard library, the standard's distributions are not.
 class Draw {
 public:
     explicit Draw(uint32_t seed) : engine_(seed) {}
@@ -275,8 +275,12 @@ const Speaker kSpeakers[] = {
     {"espeak-ng en-us", "espeak-ng -v en-us -w WAV -f TEXT", " "},
 };
 
+// Every `what` in s replaced; the search goes on after each replacement, so
+// a path that happens to contain `what` is left alone.
 std::string replaced(std::string s, const std::string& what, const std::string& with) {
-    for (size_t at; (at = s.find(what)) != std::string::npos;) s.replace(at, what.size(), with);
+    for (size_t at = 0; (at = s.find(what, at)) != std::string::npos; at += with.size()) {
+        s.replace(at, what.size(), with);
+    }
     return s;
 }
 
@@ -373,6 +377,14 @@ Listening listenToPhrases() {
             return std::vector<std::string>{"(" + std::string(s.name) + " failed)"};
         return hear(stem + ".wav", grammar, stem + ".16k.wav");
     });
+    // A voice that could not speak or be heard would lower the bar unseen.
+    for (size_t job = 0; job < peers.size(); ++job) {
+        if (!peers[job].empty() && peers[job][0].front() == '(') {
+            l.failure = kSpeakers[job / n].name + std::string(" on ") + l.texts[job % n] + ": " +
+                        peers[job][0];
+            return l;
+        }
+    }
     for (size_t k = 0; k < speakers; ++k) {
         l.heard.emplace_back(peers.begin() + static_cast<long>(k * n),
                              peers.begin() + static_cast<long>((k + 1) * n));

@@ -100,6 +100,9 @@ print(f"{sounds[n - 1]:.3f}")
 PY
 }
 
+# A word from a carrier starts as the voice says it after a vowel: alone,
+# its "billion" opens on a long voice bar with no clear release and its
+# "million" on a short murmur, and the listener takes one for the other.
 synth_en() { # text rate carrier out.wav
     if [[ $3 == - ]]; then
         flite_en "$1" "$2" "$4"

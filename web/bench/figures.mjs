@@ -65,7 +65,7 @@ try {
     latencies.push(await page.evaluate(() => {
       const audio = window.vocalino.module.vocalinoAudio.context;
       // Mixed in this callback; heard one buffer and the output's latency later.
-      const buffer = 1024 / audio.sampleRate * 1000;
+      const buffer = 512 / audio.sampleRate * 1000;
       const output = ((audio.baseLatency || 0) + (audio.outputLatency || 0)) * 1000;
       return { mixedMs: window.__soundAt - window.__keyAt, heardMs: window.__soundAt - window.__keyAt + buffer + output };
     }));

@@ -218,6 +218,11 @@
     canvas.focus();
   }
   document.getElementById('reopen').addEventListener('click', reopen);
+  // The resting screen in the app's languages.
+  if (/^zh/i.test(params.get('lang') || navigator.language || '')) {
+    document.getElementById('reopen').textContent = '打开';
+    document.documentElement.lang = 'zh';
+  }
 
   var app = { name: 'Vocalino', packageName: 'org.vocalino.calculator', version: '' };
 

@@ -71,25 +71,28 @@ test('a phone\'s first tap is heard under the browser\'s gesture rule', async ()
   }
 });
 
-test('1050 speak plays the clips vocalino speak lists, through the audio node', async () => {
-  const expected = JSON.parse(vocalino(['speak', '--voice', 'en', '--json', '1050'])).clips;
-  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`,
-    { beforeLoad: gestureRule });
-  try {
-    await listen(page);
-    await page.keyboard.press('1');
-    // The first key, the page's first gesture, is heard.
-    await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });
-    for (const key of ['0', '5', '0']) await page.keyboard.press(key);
-    const before = await page.evaluate(() => window.vocalino.plays.length);
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.vocalino.display().speaking, { timeout: 5000 });
-    const mark = await page.evaluate(() => window.__peaks.length);
-    await page.waitForFunction(() => !window.vocalino.display().speaking, { timeout: 15000 });
-    const plays = await page.evaluate((n) => window.vocalino.plays.slice(n).map((p) => p.file), before);
-    assert.deepEqual(plays, expected);
-    assert.ok(await peakSince(page, mark) > 0.05, 'the phrase reached the audio node');
-  } finally {
-    await context.close();
-  }
-});
+// The voice follows the system language on a first start.
+for (const [voice, language] of [['en', 'en_US.UTF-8'], ['zh', 'zh_CN.UTF-8']]) {
+  test(`1050 speak in ${voice} plays the clips vocalino speak lists, through the audio node`, async () => {
+    const expected = JSON.parse(vocalino(['speak', '--voice', voice, '--json', '1050'])).clips;
+    const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=${language}&sw=0`,
+      { beforeLoad: gestureRule });
+    try {
+      await listen(page);
+      await page.keyboard.press('1');
+      // The first key, the page's first gesture, is heard.
+      await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });
+      for (const key of ['0', '5', '0']) await page.keyboard.press(key);
+      const before = await page.evaluate(() => window.vocalino.plays.length);
+      await page.keyboard.press('Space');
+      await page.waitForFunction(() => window.vocalino.display().speaking, { timeout: 5000 });
+      const mark = await page.evaluate(() => window.__peaks.length);
+      await page.waitForFunction(() => !window.vocalino.display().speaking, { timeout: 15000 });
+      const plays = await page.evaluate((n) => window.vocalino.plays.slice(n).map((p) => p.file), before);
+      assert.deepEqual(plays, expected);
+      assert.ok(await peakSince(page, mark) > 0.05, 'the phrase reached the audio node');
+    } finally {
+      await context.close();
+    }
+  });
+}

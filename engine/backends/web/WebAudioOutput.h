@@ -16,7 +16,8 @@ namespace engine {
 // wakes on the next command.
 class WebAudioOutput : public AudioOutput {
 public:
-    static constexpr int kBufferFrames = 1024;
+    // 512 frames (11.6 ms): a key's clip starts within one buffer, as on the desktop.
+    static constexpr int kBufferFrames = 512;
 
     explicit WebAudioOutput(int sampleRate = 44100);
     ~WebAudioOutput() override;

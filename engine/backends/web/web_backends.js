@@ -201,7 +201,7 @@ mergeInto(LibraryManager.library, {
     node: null,
     quietBuffers: 0,
     // Buffers of silence before the context sleeps: about half a second.
-    sleepAfter: 20,
+    sleepAfter: 40,
   },
 
   vocalino_audio_open__deps: ['$VocalinoAudio'],
