@@ -69,7 +69,7 @@ const OptionRow kOptions[] = {
      [](CommandOptions& o, const std::string& v, std::string* why) {
          if (CommandOptions::parseFrame(v, &o.frameWidth, &o.frameHeight)) return true;
          *why = "bad frame size \"" + MessageText::shown(v) +
-                "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
+                "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960, at most 8192 on a side";
          return false;
      }},
     {"--no-java", nullptr, "run without the Java side", kWindow, true,
@@ -161,7 +161,8 @@ bool CommandOptions::parseFrame(const std::string& text, int* width, int* height
             if (c < '0' || c > '9') return false;
         }
         *out = std::atoi(s.c_str());
-        return *out >= 1 && *out <= 16384;
+        // As large as real displays come; a larger frame only costs memory.
+        return *out >= 1 && *out <= 8192;
     };
     return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }

@@ -133,8 +133,9 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             std::fprintf(stderr, "vocalino: %s\n", line.c_str());
         }
     });
-    // A one-shot render may map its clips: nothing rewrites them meanwhile.
-    engine::AudioEngine::getInstance().setMappedFiles(!wavPath.empty());
+    // A one-shot render, or a run that only lists clips, may map them:
+    // nothing rewrites them meanwhile. A device plays for seconds: read.
+    engine::AudioEngine::getInstance().setMappedFiles(!play);
     if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;

@@ -10,6 +10,7 @@
 #include "desktop/DisplayLoss.h"
 #include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
+#include "desktop/SignalCleanup.h"
 #include "desktop/Toast.h"
 #include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
@@ -342,6 +343,7 @@ bool Window::open(const CommandOptions& options, HostSession& session, std::stri
     session.atEnd([this] { close(); });
     if (!openDisplay(error)) return false;
     DisplayLoss::install();
+    SignalCleanup::noteQuitSignals();  // after SDL's handlers, which it passes signals on to
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's own software renderer over the window's shared-memory surface:
     // the frames are light and drawn only when something changed, the
@@ -558,15 +560,21 @@ int WindowCommand::run(const std::vector<std::string>& args) {
                      MessageText::shown(options.rest.front()).c_str());
         return 2;
     }
-    // Outlives the session, which closes it at the end.
-    Window window;
-    HostSession session(options);
-    std::string error;
-    if (!session.prepare(HostSetup::Settings::DefaultFile, &error)) {
-        std::fprintf(stderr, "vocalino: %s\n", error.c_str());
-        return 2;
+    int status = 0;
+    {
+        // Outlives the session, which closes it at the end.
+        Window window;
+        HostSession session(options);
+        std::string error;
+        if (!session.prepare(HostSetup::Settings::DefaultFile, &error)) {
+            std::fprintf(stderr, "vocalino: %s\n", error.c_str());
+            return 2;
+        }
+        status = window.run(options, session);
     }
-    return window.run(options, session);
+    // Ended by SIGTERM or SIGINT: by that signal, now that all is shut down.
+    SignalCleanup::endByNotedSignal();
+    return status;
 }
 
 }  // namespace vocalino

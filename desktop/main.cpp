@@ -6,6 +6,7 @@
 #include "engine/backends/ondemand/DrawingModule.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,8 @@ int runDrawingCommand(const char* function, const char* name,
     return run(&args);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommand(const std::vector<std::string>& args) {
     using vocalino::Command;
-    const std::vector<std::string> args(argv + 1, argv + argc);
     Command command = Command::Window;
     std::vector<std::string> rest;
     std::string word;
@@ -51,4 +49,17 @@ int main(int argc, char** argv) {
             break;
     }
     return runDrawingCommand("vocalino_drawing_window", "", rest);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, every file being written has been given up (its
+        // temporary removed, the old file kept); one line says why.
+        std::fputs("vocalino: out of memory\n", stderr);
+        return 1;
+    }
 }

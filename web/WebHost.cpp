@@ -13,7 +13,6 @@
 #include "engine/backends/web/WebStorageSettingsBackend.h"
 #include "engine/backends/web/WebTextRasterizer.h"
 #include "engine/backends/web/WebWavDecoder.h"
-#include "engine/base/Log.h"
 #include "engine/base/Utf16.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -27,16 +26,15 @@
 #include "engine/time/FrameClock.h"
 
 #include <emscripten/emscripten.h>
-
-#include <algorithm>
-
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-// The page hears of every clip the app plays (tests, the figures).
-// (The bodies are JavaScript, not formatted as C++.)
+#include <algorithm>
+
+// The page hears of every change of the display (its screen-reader text)
+// and of every clip the app plays (tests, the figures). The bodies are
+// JavaScript, not formatted as C++.
 // clang-format off
-// ... and of every change of the display (its screen-reader text).
 EM_JS(void, vocalino_page_display_changed, (const char* json), {
     if (Module['onDisplayChanged']) Module['onDisplayChanged'](UTF8ToString(json));
 });
@@ -110,9 +108,12 @@ double WebHost::frame(double dt) {
     if (!started_ || background_) return -1;
     engine::Director& director = engine::Director::getInstance();
     const unsigned long drawnBefore = director.getDrawnFrames();
-    // A long pause (the tab hidden, the machine busy) is not caught up in
-    // one leap of the timers and actions.
-    director.mainLoop(std::min(std::max(dt, 0.0), 0.25));
+    // The page passes the time since the last frame, at most a quarter
+    // second more than the wait it was asked for: a frame that wakes for a
+    // timer seconds away moves time by those seconds, while a stall (the
+    // machine busy) is not caught up in one leap. The bound here only
+    // guards against nonsense.
+    director.mainLoop(std::min(std::max(dt, 0.0), 60.0));
     if (redraw_) {
         redraw_ = false;
         director.drawScene();
