@@ -5,6 +5,7 @@
 #include "desktop/CommandOptions.h"
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/context/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/time/FrameClock.h"
@@ -13,7 +14,8 @@
 
 namespace vocalino {
 
-HostSession::HostSession(const CommandOptions& options) : options_(options) {
+HostSession::HostSession(const CommandOptions& options)
+    : engine_(std::make_unique<engine::EngineContext>()), options_(options) {
     HostSetup::quietLog(options.verbose);
 }
 

@@ -14,6 +14,7 @@ class HostControl;
 
 namespace engine {
 class AudioOutput;
+class EngineContext;
 class Renderer;
 }  // namespace engine
 
@@ -21,14 +22,16 @@ namespace vocalino {
 
 struct CommandOptions;
 
-// Everything one run of a command sets up, owned in one place: the engine's
-// backends and settings store, the renderer, the audio output, the clock the
+// Everything one run of a command sets up, owned in one place: the engine
+// itself (one context with every facility), its backends and settings store, the renderer, the audio output, the clock the
 // voice reads, observers and hooks, the Java side, and the app itself (its
 // delegate and scene). Each step is undone when the session goes out of
 // scope, the last set up first, however the run ends (done, an early error
 // return, an exception); commands never pair a set with an unset by hand.
 class HostSession {
 public:
+    // Makes the run's engine context: every engine facility lives from here
+    // until the session ends, after everything else it set up.
     explicit HostSession(const CommandOptions& options);
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -58,6 +61,8 @@ public:
     void atEnd(std::function<void()> undo);
 
 private:
+    // First, so that it is the last to go.
+    std::unique_ptr<engine::EngineContext> engine_;
     const CommandOptions& options_;
     std::vector<std::function<void()>> undo_;
     std::unique_ptr<HostControl> control_;
