@@ -5,6 +5,7 @@
 #include <string>
 
 #include "desktop/WindowKeys.h"
+#include "engine/context/EngineContext.h"
 
 class HostControl;
 
@@ -60,6 +61,9 @@ private:
     WebHost();
     ~WebHost();
     void act(const WindowKeyAction& action, const std::string& code);
+    // The page's engine, for as long as the host lives: made first, gone
+    // last, after the app's control and the renderer.
+    engine::EngineContext engine_;
     std::unique_ptr<engine::WebRenderer> renderer_;
     std::unique_ptr<HostControl> control_;
     // Calculator keys held down, by physical key, and the tag each holds.
