@@ -1,6 +1,9 @@
 #include "KpUtility/KpCrypto.h"
 
+#include "KpUtility/KpOnDemandLibrary.h"
+
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <algorithm>
 #include <cassert>
@@ -84,8 +87,40 @@ std::string decode(const char* text, size_t length) {
     return bytes;
 }
 
+#define KP_STRINGIFY(x) #x
+#define KP_SONAME(major) "libcrypto.so." KP_STRINGIFY(major)
+
+// libcrypto is opened on the first digest: most runs never need one.
+struct Digests {
+    decltype(&EVP_Digest) run = nullptr;
+    decltype(&EVP_md5) md5 = nullptr;
+    decltype(&EVP_sha1) sha1 = nullptr;
+};
+
+const Digests& digests() {
+    static const Digests loaded = [] {
+        static KpOnDemandLibrary library(KP_SONAME(OPENSSL_SHLIB_VERSION));
+        Digests d;
+        d.run = KP_ON_DEMAND(library, EVP_Digest);
+        d.md5 = KP_ON_DEMAND(library, EVP_md5);
+        d.sha1 = KP_ON_DEMAND(library, EVP_sha1);
+        if (!d.run || !d.md5 || !d.sha1) d = Digests();
+        return d;
+    }();
+    return loaded;
+}
+
+// The message digest of that type, or nullptr when libcrypto is missing.
+const EVP_MD* md5Type() { return digests().md5 ? digests().md5() : nullptr; }
+const EVP_MD* sha1Type() { return digests().sha1 ? digests().sha1() : nullptr; }
+
+bool runDigest(const EVP_MD* type, const void* bytes, size_t length, unsigned char* out,
+               unsigned int* size) {
+    return type && digests().run(bytes, length, out, size, type, nullptr) == 1;
+}
+
 bool digest(const EVP_MD* type, const void* bytes, size_t length, unsigned char* out) {
-    return EVP_Digest(bytes, length, out, nullptr, type, nullptr) == 1;
+    return runDigest(type, bytes, length, out, nullptr);
 }
 
 std::string hex(const unsigned char* bytes, size_t length) {
@@ -101,7 +136,7 @@ std::string hex(const unsigned char* bytes, size_t length) {
 std::string hexDigest(const EVP_MD* type, const std::string& bytes) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), out, &size, type, nullptr) != 1) {
+    if (!runDigest(type, bytes.data(), bytes.size(), out, &size)) {
         return "";
     }
     return hex(out, size);
@@ -145,14 +180,14 @@ void KpCrypto::md5(const unsigned char* bytes, int length, unsigned char* out, i
     if (outputLength < MD5_BUFFER_LENGTH) {
         return;
     }
-    digest(EVP_md5(), bytes, byteCount(length), out);
+    digest(md5Type(), bytes, byteCount(length), out);
 }
 
 void KpCrypto::sha1(const unsigned char* bytes, int length, unsigned char* out, int outLength) {
     if (outLength < SHA1_BUFFER_LENGTH) {
         return;
     }
-    digest(EVP_sha1(), bytes, byteCount(length), out);
+    digest(sha1Type(), bytes, byteCount(length), out);
 }
 
 int KpCrypto::bin2hex(const unsigned char* bytes, int length, char* out, int outLength) {
@@ -177,9 +212,9 @@ std::string KpCrypto::stringDecodeBase64(const std::string& text) {
     return decode(text.data(), text.size());
 }
 
-std::string KpCrypto::stringMD5(const std::string& bytes) { return hexDigest(EVP_md5(), bytes); }
+std::string KpCrypto::stringMD5(const std::string& bytes) { return hexDigest(md5Type(), bytes); }
 
-std::string KpCrypto::stringSHA1(const std::string& bytes) { return hexDigest(EVP_sha1(), bytes); }
+std::string KpCrypto::stringSHA1(const std::string& bytes) { return hexDigest(sha1Type(), bytes); }
 
 std::string KpCrypto::stringBin2Hex(const unsigned char* bytes, int length) {
     return hex(bytes, byteCount(length));

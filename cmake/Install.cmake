@@ -1,7 +1,9 @@
 # `cmake --install BUILD --prefix P` gives a program that runs from P:
 # bin/vocalino finds lib/vocalino/libvocalino.so through its run path and
 # share/vocalino/{resources,vocalino.jar} relative to itself.
-set_target_properties(vocalino PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vocalino")
+# The build uses the same path (CMake's own build path ends in an empty entry,
+# the current directory); there the library is found beside the program.
+set_target_properties(vocalino PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vocalino:$ORIGIN")
 install(TARGETS vocalino RUNTIME DESTINATION bin)
 install(TARGETS vocalino_shared LIBRARY DESTINATION lib/vocalino)
 install(TARGETS vocalino_drawing LIBRARY DESTINATION lib/vocalino)

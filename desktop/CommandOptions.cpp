@@ -17,7 +17,8 @@ bool CommandOptions::parseFrame(const std::string& text, int* width, int* height
             if (c < '0' || c > '9') return false;
         }
         *out = std::atoi(s.c_str());
-        return *out >= 1 && *out <= 16384;
+        // As large as real displays come; a larger frame only costs memory.
+        return *out >= 1 && *out <= 8192;
     };
     return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
 }
@@ -52,8 +53,9 @@ bool CommandOptions::parse(const std::vector<std::string>& args, std::string* er
             std::string f;
             if (!value(&f)) return false;
             if (!parseFrame(f, &frameWidth, &frameHeight)) {
-                *error = "bad frame size \"" + MessageText::shown(f) +
-                         "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960";
+                *error =
+                    "bad frame size \"" + MessageText::shown(f) +
+                    "\": give it as WIDTHxHEIGHT in pixels, e.g. 640x960, at most 8192 on a side";
                 return false;
             }
         } else if (a == "--no-java") {

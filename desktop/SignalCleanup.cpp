@@ -27,7 +27,46 @@ void onSignal(int sig) {
     ::raise(sig);
 }
 
+volatile sig_atomic_t g_notedSignal = 0;
+struct sigaction g_before[NSIG];
+
+void onQuitSignal(int sig) {
+    g_notedSignal = sig;
+    const struct sigaction& before = g_before[sig];
+    if (before.sa_flags & SA_SIGINFO) {
+        if (before.sa_sigaction) before.sa_sigaction(sig, nullptr, nullptr);
+    } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler) {
+        before.sa_handler(sig);
+    }
+}
+
 }  // namespace
+
+void SignalCleanup::noteQuitSignals() {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction before;
+        if (::sigaction(sig, nullptr, &before) != 0) continue;
+        // Only where a handler quits cleanly: the default would end the
+        // program at once, and an ignored signal stays ignored.
+        if (!(before.sa_flags & SA_SIGINFO) &&
+            (before.sa_handler == SIG_DFL || before.sa_handler == SIG_IGN)) {
+            continue;
+        }
+        g_before[sig] = before;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = &onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+void SignalCleanup::endByNotedSignal() {
+    const int sig = g_notedSignal;
+    if (sig == 0) return;
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
 
 void SignalCleanup::install() {
     static bool installed = false;

@@ -145,8 +145,9 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSetup::quietLog(options.verbose);
-    // A one-shot render may map its clips: nothing rewrites them meanwhile.
-    engine::AudioEngine::getInstance().setMappedFiles(!wavPath.empty());
+    // A one-shot render, or a run that only lists clips, may map them:
+    // nothing rewrites them meanwhile. A device plays for seconds: read.
+    engine::AudioEngine::getInstance().setMappedFiles(!play);
     engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());

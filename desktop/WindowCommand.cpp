@@ -9,6 +9,7 @@
 #include "desktop/EmbeddedJavaVm.h"
 #include "desktop/HostSetup.h"
 #include "desktop/MessageText.h"
+#include "desktop/SignalCleanup.h"
 #include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
@@ -346,6 +347,7 @@ bool Window::open(const CommandOptions& options, std::string* error) {
         return false;
     }
     DisplayLoss::install();
+    SignalCleanup::noteQuitSignals();  // after SDL's handlers, which it passes signals on to
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // SDL's own software renderer over the window's shared-memory surface:
     // the frames are light and drawn only when something changed, the
@@ -527,6 +529,7 @@ int Window::run(const CommandOptions& options) {
     engine::SettingsStore::getInstance().flush();
     EmbeddedJavaVm::stop();
     close();
+    SignalCleanup::endByNotedSignal();
     return 0;
 }
 

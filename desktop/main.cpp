@@ -5,6 +5,7 @@
 #include "engine/backends/ondemand/DrawingModule.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,16 +36,13 @@ int runDrawingCommand(const char* function, const char* name,
     return run(&args);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int runCommand(const std::vector<std::string>& args) {
     // No command, or only options: the window.
     if (args.empty() || (args.front().size() > 2 && args.front().compare(0, 2, "--") == 0 &&
                          args.front() != "--help" && args.front() != "--version")) {
         return runDrawingCommand("vocalino_drawing_window", "", args);
     }
-    const std::string command = args.front();
+    const std::string& command = args.front();
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "keys") return vocalino::KeysCommand::run(rest);
     if (command == "speak") return vocalino::SpeakCommand::run(rest);
@@ -63,4 +61,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vocalino: unknown command \"%s\"\n%s",
                  vocalino::MessageText::shown(command).c_str(), kUsage);
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        // Unwound to here, every file being written has been given up (its
+        // temporary removed, the old file kept); one line says why.
+        std::fputs("vocalino: out of memory\n", stderr);
+        return 1;
+    }
 }

@@ -13,6 +13,11 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DVOCALINO_FUZZ=ON -DVOCALINO_BE
   -DVOCALINO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --target vocalino_fuzz -j "$(nproc)"
 
+# Longest input per target, where 4096 bytes would stop short of what the
+# reader must see: a picture's header and first rows, a clip's header and
+# enough samples for the converter.
+declare -A max_len=([PictureDecoderFuzz]=16384 [ClipDecoderFuzz]=16384)
+
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for target in "$dir"/fuzz/*Fuzz; do
@@ -25,6 +30,7 @@ for target in "$dir"/fuzz/*Fuzz; do
   [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
   echo "== $name (${seconds}s)"
   "$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs=20000000 -timeout=10 \
-    -rss_limit_mb=2048 -max_len=4096 -artifact_prefix="$artifacts" -print_final_stats=1
+    -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}" -artifact_prefix="$artifacts" \
+    -print_final_stats=1
 done
 echo "fuzz: no reports"

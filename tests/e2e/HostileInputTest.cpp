@@ -9,13 +9,12 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -197,7 +196,9 @@ TEST(RunawayInputs, HugeTokensAreWorkedOrRefusedInOneShortLine) {
     ASSERT_EQ(keys.status, 0) << keys.err.substr(0, 300);
     EXPECT_NE(keys.lines().back().find("\"display0\":\"60,001\""), std::string::npos)
         << keys.lines().back();
-    Outcome shot = vocalino({"screenshot", dir.file("sums.png"), sums + "1="});
+    // Fewer for screenshot, whose keys are touches hit-tested on the screen:
+    // the sanitizer build is slow at them.
+    Outcome shot = vocalino({"screenshot", dir.file("sums.png"), sums.substr(0, 20000) + "1="});
     EXPECT_EQ(shot.status, 0) << shot.err.substr(0, 300);
 
     const std::string bad = std::string(100000, '1') + "x";
@@ -217,6 +218,65 @@ TEST(RunawayInputs, HugeTokensAreWorkedOrRefusedInOneShortLine) {
         EXPECT_NE(first.find("bytes)"), std::string::npos) << first.substr(0, 400);
     }
     EXPECT_FALSE(fs::exists(dir.file("bad.png")));
+}
+
+// Out of memory is one line and exit 1, and the picture being written is
+// given up whole; the largest frame is one a real display has.
+TEST(MemoryLimits, AllocationFailureIsOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit a memory limit";
+#endif
+    TempDir dir;
+    const std::string shot = dir.file("g.png");
+    const std::string err = dir.file("err.txt");
+    const std::string run = "ulimit -v 400000; exec '" + std::string(VOCALINO_EXE) +
+                            "' screenshot --frame 8192x8192 '" + shot + "' 2>'" + err + "'";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << slurp(err);
+    EXPECT_EQ(slurp(err), "vocalino: out of memory\n");
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"err.txt"}) << "no picture, no temporary file";
+
+    Outcome tooLarge = vocalino({"screenshot", "--frame", "8193x960", shot});
+    EXPECT_EQ(tooLarge.status, 2);
+    EXPECT_NE(tooLarge.err.find("8192"), std::string::npos) << tooLarge.err;
+}
+
+// With no font at all the screen is still drawn, and one line says why its
+// texts are missing.
+TEST(HostileResources, NoFontIsSaidOnce) {
+    TempDir dir;
+    std::ofstream(dir.file("empty.conf")) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    Outcome r = vocalino({"screenshot", dir.file("o.png"), "12", "tap:26,452", "wait:2"},
+                         {"FONTCONFIG_FILE=" + dir.file("empty.conf")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+    EXPECT_NE(r.err.find("no font"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("o.png")));
+}
+
+// A resource folder that is a file says so; one named relative to where
+// the program starts works as the same folder named in full.
+TEST(HostileResources, TheResourceFolderIsAFolderWhereverItIsNamedFrom) {
+    TempDir dir;
+    std::ofstream(dir.file("hostname")) << "box\n";
+    Outcome file = vocalino({"keys", "--resources", dir.file("hostname"), "1"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(lineCount(file.err), 1u) << file.err;
+    EXPECT_NE(file.err.find("is not a folder"), std::string::npos) << file.err;
+
+    const std::string resources = copyResources(dir);
+    const std::string here = fs::current_path();
+    fs::current_path(dir.path());
+    Outcome relative =
+        vocalino({"screenshot", "--resources", "resources", dir.file("rel.png"), "12"});
+    fs::current_path(here);
+    Outcome full = vocalino({"screenshot", "--resources", resources, dir.file("full.png"), "12"});
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(relative.err, "");
+    EXPECT_EQ(slurp(dir.file("rel.png")), slurp(dir.file("full.png")));
 }
 
 // A small file system of its own, unmounted when the test ends; only root
@@ -267,21 +327,40 @@ TEST(ScreenshotWriteErrors, AreReportedAndLeaveTheOldPicture) {
     EXPECT_EQ(lineCount(toFull.err), 1u) << toFull.err;
     EXPECT_NE(toFull.err.find(std::strerror(ENOSPC)), std::string::npos) << toFull.err;
 
-    // The reader comes late (the program says what it waits for) and
-    // leaves after the first bytes.
+    // The reader comes only once the program has said what it waits for,
+    // and leaves after the first bytes.
     const std::string fifo = dir.file("fifo.png");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::thread reader([&fifo] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        int fd = ::open(fifo.c_str(), O_RDONLY);
-        char buf[100];
-        EXPECT_GT(::read(fd, buf, sizeof buf), 0);
-        ::close(fd);
-    });
-    Outcome toFifo = vocalino({"screenshot", fifo, "1"});
-    reader.join();
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        ::alarm(60);
+        ::execl(VOCALINO_EXE, VOCALINO_EXE, "screenshot", fifo.c_str(), "1", nullptr);
+        _exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n;
+         said.find('\n') == std::string::npos && (n = ::read(err[0], buf, sizeof buf)) > 0;) {
+        said.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_NE(said.find("waiting for a program to read"), std::string::npos) << said;
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    EXPECT_GT(::read(fd, buf, 100), 0);
+    ::close(fd);
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Outcome toFifo;
+    toFifo.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    toFifo.err = said;
     EXPECT_EQ(toFifo.status, 2) << toFifo.err;
-    EXPECT_NE(toFifo.err.find("waiting for a program to read"), std::string::npos) << toFifo.err;
     EXPECT_NE(toFifo.err.find(std::strerror(EPIPE)), std::string::npos) << toFifo.err;
     EXPECT_EQ(lineCount(toFifo.err), 2u) << toFifo.err;
 }

@@ -309,6 +309,7 @@ public:
     // or a killed client would.
     void killConnection() { onDisplay("xdotool windowkill " + window_); }
     // Exit status, or -1 if the program is still running after `seconds`.
+    void signal(int sig) { ::kill(pid_, sig); }
     int waitExit(double seconds) {
         for (int i = 0; i < seconds * 20; ++i) {
             int st = 0;
@@ -708,6 +709,24 @@ TEST_F(WindowTest, LostDisplayEndsTheProgramInOneLineWithTheSettingsKept) {
         ASSERT_TRUE(doc.IsObject()) << readFile(dir.file("settings.json"));
         ASSERT_TRUE(doc.HasMember("window_width"));
         EXPECT_EQ(doc["window_width"].GetInt(), 480);
+    }
+}
+
+// Ctrl-C or SIGTERM: the window shuts down cleanly (settings written),
+// then ends by the signal as the shell expects, not with success.
+TEST_F(WindowTest, ASignalEndsTheWindowCleanlyAndByItsConvention) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        std::remove(dir.file("settings.json").c_str());
+        WindowRun window(dir, {"--no-java"});
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        window.resize(480, 720);
+        window.signal(sig);
+        EXPECT_EQ(window.waitExit(10), 128 + sig) << window.log();
+        rapidjson::Document doc;
+        doc.Parse(readFile(dir.file("settings.json")).c_str());
+        ASSERT_TRUE(doc.IsObject()) << "the clean shut-down writes the settings";
+        EXPECT_TRUE(doc.HasMember("window_width"));
     }
 }
 

@@ -175,6 +175,20 @@ TEST(SdlWavDecoder, RatesAndLengthsNoClipHasAreRefusedBeforeConverting) {
     }
 }
 
+// A header that announces gigabytes of data in a file of a few hundred
+// bytes is refused by our reader: SDL's loader would allocate what it says.
+TEST(SdlWavDecoder, AHeaderAnnouncingMoreDataThanThereIsIsRefusedBeforeSdl) {
+    std::string wav = TestWav::constant16(1, 22050, 400, 5);
+    const std::size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    for (int i = 0; i < 4; ++i) wav[data + 4 + i] = static_cast<char>("\x72\x78\xaa\x88"[i]);
+    engine::SdlWavDecoder decoder;
+    engine::SoundBuffer buffer;
+    std::string error;
+    EXPECT_FALSE(decoder.decode(bytesOf(wav), 44100, &buffer, &error));
+    EXPECT_NE(error.find("past the end"), std::string::npos) << error;
+}
+
 TEST(SdlWavDecoder, IsTheEnginesDefault) {
     auto decoder = std::make_unique<engine::SdlWavDecoder>();
     ASSERT_NE(decoder, nullptr);
@@ -238,10 +252,10 @@ TEST(SdlWavDecoder, WithoutSdlPlainClipsStillDecodeAndTheRestSayWhy) {
         EXPECT_TRUE(buffer.isEmpty()) << what;
     }
 
+    // A cut file is refused by our reader before SDL is asked, with or without it.
     engine::SoundBuffer buffer;
     EXPECT_FALSE(decoder.decode(bytesOf(good.substr(0, 30)), 44100, &buffer, &error));
     EXPECT_NE(error.find("cut short"), std::string::npos) << error;
-    EXPECT_NE(error.find("libvocalino-no-such-sdl.so.0"), std::string::npos) << error;
 }
 
 // A fresh file each time: rewriting a file that is still mapped would change

@@ -1,5 +1,7 @@
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
 
+#include "engine/base/Log.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -121,6 +123,7 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     FcConfig* config = libraries().config;
     if (!config) {
         if (error) *error = "fontconfig could not be started";
+        reportNoFont("fontconfig could not be started");
         return nullptr;
     }
     FcPattern* pattern = FcPatternCreate();
@@ -146,6 +149,7 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     if (!sorted || sorted->nfont == 0) {
         if (sorted) FcFontSetDestroy(sorted);
         if (error) *error = "no font is installed";
+        reportNoFont("fontconfig knows of no font");
         return nullptr;
     }
     auto candidates = std::make_unique<Candidates>();
@@ -153,6 +157,14 @@ const FontconfigTextRasterizer::Candidates* FontconfigTextRasterizer::candidates
     const Candidates* kept = candidates.get();
     candidates_[key] = std::move(candidates);
     return kept;
+}
+
+void FontconfigTextRasterizer::reportNoFont(const std::string& why) {
+    if (noFontReported_) return;
+    noFontReported_ = true;
+    Log::print(
+        "Warning: no font found (%s); text is not shown. Install a font, e.g. fonts-dejavu-core",
+        why.c_str());
 }
 
 bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std::string& text,
@@ -186,6 +198,7 @@ bool FontconfigTextRasterizer::chooseFont(const std::string& fontName, const std
     }
     if (best < 0) {
         if (error) *error = "no usable font file is installed";
+        reportNoFont("fontconfig names no font file");
         return false;
     }
     FcPattern* font = candidates->fonts->fonts[best];

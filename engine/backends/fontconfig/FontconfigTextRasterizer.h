@@ -58,6 +58,9 @@ private:
     std::unique_ptr<Libraries> libraries_;
     // Declared after the libraries, so it goes first.
     std::map<std::tuple<std::string, bool, bool, bool>, std::unique_ptr<Candidates>> candidates_;
+    // Said once: without a font no text shows, and every label would say it.
+    bool noFontReported_ = false;
+    void reportNoFont(const std::string& why);
 };
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/backends/libpng/PngHeaderReader.h"
 #include "engine/backends/sdl2/JpegHeaderReader.h"
@@ -19,6 +21,22 @@ std::string sizeText(long long width, long long height) {
 }
 
 enum class Format { Png, Jpeg };
+
+// Whether every chunk of the PNG lies whole inside the bytes, up to IEND.
+// SDL2_image's reader takes a short read for a full one and hands libpng
+// whatever the buffer held: a file cut inside a chunk then decodes from
+// garbage, for minutes. So only a PNG whose chunks are all there reaches it.
+bool pngChunksComplete(const unsigned char* data, std::size_t size) {
+    std::size_t at = 8;  // after the signature
+    while (size - at >= 12) {
+        const std::size_t length = png_get_uint_32(data + at);
+        const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        if (length > size - at - 12) return false;
+        at += 12 + length;
+        if (last) return true;
+    }
+    return false;
+}
 
 // The format and size from the header alone, within the limits; false with
 // the reason otherwise.
@@ -52,6 +70,10 @@ bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image*
     Format format;
     int width = 0, height = 0;
     if (!readHeader(data, size, &format, &width, &height, &why)) return false;
+    if (format == Format::Png && !pngChunksComplete(data, size)) {
+        why = "not a picture: the PNG file is cut short";
+        return false;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     // Decoded as the format the header was read as, never another.
     SDL_Surface* loaded = nullptr;

@@ -55,18 +55,20 @@ bool SdlWavDecoder::decode(const unsigned char* data, std::size_t size, int samp
 
     WavReader wav;
     std::string malformed;
-    const bool parsed = wav.parse(data, size, &malformed);
-    if (parsed) {
-        const std::string problem =
-            limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount()));
-        if (!problem.empty()) return fail(error, problem);
-    }
-    if (parsed && wav.isPcm16() && (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
+    // Only a file whose chunks all lie inside it goes further: SDL's loader
+    // takes the header's lengths at their word and allocates them first.
+    if (!wav.parse(data, size, &malformed)) return fail(error, malformed);
+    const std::string problem =
+        limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount()));
+    if (!problem.empty()) return fail(error, problem);
+    if (wav.isPcm16() && (sampleRate <= 0 || wav.getSampleRate() == sampleRate)) {
         // Already what the mixer wants: the samples are copied once, as they are.
         const int channels = wav.getChannelCount();
         std::vector<int16_t> samples(wav.getFrameCount() * static_cast<std::size_t>(channels));
         const unsigned char* p = wav.getData();
-        if (isLittleEndianHost()) {
+        if (samples.empty()) {
+            // A data chunk without a whole frame: nothing to copy.
+        } else if (isLittleEndianHost()) {
             std::memcpy(samples.data(), p, samples.size() * sizeof(int16_t));
         } else {
             for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -83,9 +85,7 @@ bool SdlWavDecoder::decode(const unsigned char* data, std::size_t size, int samp
         library_ = &SdlAudioLibrary::shared();
     }
     if (!library_->isLoaded()) {
-        // Our reader's diagnosis, when it has one, is the more useful one.
-        return fail(error, (malformed.empty() ? "" : malformed + "; ") +
-                               "this WAV needs SDL: " + library_->getError());
+        return fail(error, "this WAV needs SDL: " + library_->getError());
     }
     return decodeWithSdl(*library_, data, size, sampleRate, out, error);
 }
