@@ -543,7 +543,9 @@ const char* WindowCommand::help() {
            "Backspace deletes, Delete clears, F9 changes the sign, Space speaks the number,\n"
            "Ctrl+L / Ctrl+R / Ctrl+P / Ctrl+Q are MC / MR / M+ / M-. F2 opens the settings\n"
            "(there L steps the voice, K switches the key sounds, F2 closes them), F1 the\n"
-           "about panel (any key closes it). Esc is the back key: twice quits.\n";
+           "about panel (any key closes it). Esc closes a panel; on the calculator it is\n"
+           "the back key: twice quits. Ctrl+C (or Ctrl+Insert) copies the number shown,\n"
+           "Ctrl+V (or Shift+Insert) types a copied number.\n";
 }
 
 int WindowCommand::run(const std::vector<std::string>& args) {
