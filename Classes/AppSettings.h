@@ -5,10 +5,12 @@
 #include <string>
 
 // The app's build settings, read once from "app_settings_json.txt" on first
-// use. The first getInstance edits the resource search paths, so it belongs
-// on the UI thread: the host makes it at launch, before the Java side can
-// ask from a thread of its own. After it the object is only read, and any
-// thread may call getInstance and getJson.
+// use. Any thread may make it, before the engine runs too (the Java side may
+// ask for the analytics key first): it never edits the search paths. On the
+// UI thread of a running engine the file is found along the search paths
+// and "app_publish"; elsewhere in "app_publish" of the default resource
+// root. After it the object is only read, and any thread may call
+// getInstance and getJson.
 class AppSettings {
 public:
     static AppSettings* getInstance();

@@ -95,6 +95,9 @@ void KpCCAd::stop() {
 void KpCCAd::handleRequestCallback(int result) {
     engine::Log::print("AD, handleRequestCallback: %d", result);
     const bool success = result != 0;
+    // A report before the engine runs (the Java side may load the library
+    // and answer first) has nobody to tell.
+    if (!engine::Director::hasInstance() || !engine::NotificationCenter::hasInstance()) return;
     if (engine::JavaBridge::isUIThread()) {
         postRequestResult(success);
     } else {

@@ -21,7 +21,8 @@ public:
     static void stop();
     // Any non-zero result is success. The notification centre is the UI
     // thread's: a report from another thread is posted there at its next
-    // frame, one on the UI thread at once.
+    // frame, one on the UI thread at once; one before the engine runs is
+    // only logged.
     static void handleRequestCallback(int result);
 };
 

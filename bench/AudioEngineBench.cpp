@@ -4,12 +4,14 @@
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
 #include "engine/platform/FileUtils.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,6 @@ const char* const kVoiceFolders[] = {"class/home/sound/sound_number/en",
 
 void useAppSearchPaths() {
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.reset();
     if (!std::getenv("VOCALINO_RESOURCES")) {
         files.setResourceRoot(std::string(VOCALINO_SOURCE_DIR) + "/resources");
     }
@@ -41,15 +42,14 @@ std::vector<std::string> voiceClips() {
 
 // A key press: one preloaded clip asked for, with no output (as in tests).
 void BM_PlayEffectRequest(benchmark::State& state) {
+    testsupport::TestEngineContext engine;
     useAppSearchPaths();
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    audio.reset();
     if (!audio.preloadEffect("en_number_7.wav")) {
         state.SkipWithError("en_number_7.wav not found");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(audio.playEffect("en_number_7.wav"));
-    audio.reset();
 }
 BENCHMARK(BM_PlayEffectRequest);
 
@@ -57,9 +57,9 @@ BENCHMARK(BM_PlayEffectRequest);
 // voices do not pile up in the device thread.
 void BM_PlayAndStopEffectOnDevice(benchmark::State& state) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testsupport::TestEngineContext engine;
     useAppSearchPaths();
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    audio.reset();
     audio.setOutput(std::make_unique<engine::SdlAudioOutput>());
     if (!audio.preloadEffect("en_number_7.wav")) {
         state.SkipWithError("en_number_7.wav not found");
@@ -67,7 +67,6 @@ void BM_PlayAndStopEffectOnDevice(benchmark::State& state) {
     }
     audio.stopEffect(0);  // opens the device outside the timing
     for (auto _ : state) audio.stopEffect(audio.playEffect("en_number_7.wav"));
-    audio.reset();
 }
 BENCHMARK(BM_PlayAndStopEffectOnDevice);
 
@@ -75,18 +74,21 @@ BENCHMARK(BM_PlayAndStopEffectOnDevice);
 // read into memory (as long-running programs do) or mapped (arg 1, as the
 // one-shot render does).
 void BM_PreloadAllVoiceClips(benchmark::State& state) {
+    std::optional<testsupport::TestEngineContext> engine;
+    engine.emplace();
     useAppSearchPaths();
     const std::vector<std::string> clips = voiceClips();
-    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     for (auto _ : state) {
         state.PauseTiming();
-        audio.reset();
+        engine.reset();  // an engine that has decoded nothing yet
+        engine.emplace();
+        useAppSearchPaths();
+        engine::AudioEngine& audio = engine::AudioEngine::getInstance();
         audio.setMappedFiles(state.range(0) != 0);
         state.ResumeTiming();
         for (const auto& clip : clips) benchmark::DoNotOptimize(audio.preloadEffect(clip));
     }
     state.counters["clips"] = static_cast<double>(clips.size());
-    audio.reset();
 }
 BENCHMARK(BM_PreloadAllVoiceClips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -94,6 +96,7 @@ BENCHMARK(BM_PreloadAllVoiceClips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // does it: the clips one after the other on virtual time, mixed into a WAV
 // file of some fifteen seconds.
 void BM_RenderPhraseToWav(benchmark::State& state) {
+    testsupport::TestEngineContext engine;
     useAppSearchPaths();
     const std::vector<std::string> phrase = {
         "en_number_9.wav",    "en_number_100.wav",   "en_number_80.wav",  "en_number_7.wav",
@@ -102,7 +105,6 @@ void BM_RenderPhraseToWav(benchmark::State& state) {
         "en_number_20.wav",   "en_number_1.wav",     "en_number_1k.wav",  "en_operator_and.wav",
         "en_number_12.wav",   "en_number_point.wav", "en_number_5.wav"};
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
-    audio.reset();
     audio.setMappedFiles(true);  // as `speak --wav` loads them
     for (const auto& clip : phrase) {
         if (!audio.preloadEffect(clip)) {
@@ -129,7 +131,6 @@ void BM_RenderPhraseToWav(benchmark::State& state) {
         audio.setOutput(nullptr);
     }
     std::filesystem::remove(path);
-    audio.reset();
 }
 BENCHMARK(BM_RenderPhraseToWav)->Unit(benchmark::kMillisecond);
 

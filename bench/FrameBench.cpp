@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,12 +42,13 @@ engine::Image keyPicture(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 }
 
 struct MainScreenLike {
+    // A fresh engine, going after the scene and the renderer.
+    testsupport::TestEngineContext engine;
     std::unique_ptr<engine::SdlRenderer> renderer;
     engine::RefPtr<engine::Scene> scene;
 
     MainScreenLike() {
         engine::Director& director = engine::Director::getInstance();
-        director.reset();
         director.setFrameSize(engine::Size(640, 960));
         director.getRenderView()->setDesignResolutionSize(320, 480,
                                                           engine::ResolutionPolicy::ShowAll);
@@ -97,10 +99,7 @@ struct MainScreenLike {
         }
         director.runWithScene(scene);
     }
-    ~MainScreenLike() {
-        engine::Director::getInstance().reset();
-        engine::TextureCache::getInstance().removeAllTextures();
-    }
+    ~MainScreenLike() { engine::Director::getInstance().end(); }
 };
 
 void BM_MainScreenFrame640x960(benchmark::State& state) {

@@ -3,9 +3,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ void useClipFolders() {
 const char* const kLongNumber = "987,654,321,098.765";
 
 void BM_ReadNumberInEnglish(benchmark::State& state) {
+    testsupport::TestEngineContext engine;
     useClipFolders();
     KpCCSoundNumber* voice = KpCCSoundNumber::shared();
     std::vector<std::string> names;
@@ -34,6 +37,7 @@ void BM_ReadNumberInEnglish(benchmark::State& state) {
 BENCHMARK(BM_ReadNumberInEnglish);
 
 void BM_ReadNumberInChinese(benchmark::State& state) {
+    testsupport::TestEngineContext engine;
     useClipFolders();
     KpCCSoundNumber* voice = KpCCSoundNumber::shared();
     std::vector<std::string> names;
@@ -48,12 +52,14 @@ BENCHMARK(BM_ReadNumberInChinese);
 
 // Creating the player: the first iteration is the real first shared() when
 // nothing ran before it; later ones redo the same work (catalogue and all 62
-// preloads) on an audio engine whose cache was dropped.
+// preloads) on a fresh engine, which has decoded nothing.
 void BM_CreateVoiceWithCataloguePreloaded(benchmark::State& state) {
-    useClipFolders();
+    std::optional<testsupport::TestEngineContext> engine;
     for (auto _ : state) {
         state.PauseTiming();
-        engine::AudioEngine::getInstance().reset();
+        engine.reset();
+        engine.emplace();
+        useClipFolders();
         state.ResumeTiming();
         static bool created = false;
         if (!created) {
@@ -68,8 +74,8 @@ BENCHMARK(BM_CreateVoiceWithCataloguePreloaded)->Unit(benchmark::kMillisecond);
 
 // A key press: one clip started at once, with no sound device behind it.
 void BM_SingleClipKeyPress(benchmark::State& state) {
+    testsupport::TestEngineContext engine;
     useClipFolders();
-    engine::AudioEngine::getInstance().reset();
     KpCCSoundNumber* voice = KpCCSoundNumber::shared();
     voice->init();
     for (auto _ : state) {

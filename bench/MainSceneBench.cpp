@@ -6,9 +6,6 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioOutput.h"
-#include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
-#include "engine/backends/sdl2/SdlImageDecoder.h"
-#include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
@@ -19,6 +16,7 @@
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/time/FrameClock.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -38,11 +36,6 @@ namespace {
 struct App {
     App() {
         engine::Log::setSink([](const std::string&) {});
-        engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
-        engine::AudioEngine::getInstance().setOutput(nullptr);
-        engine::TextureCache::getInstance().setImageDecoder(
-            std::make_unique<engine::SdlImageDecoder>());
-        engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
         engine::FileUtils::getInstance().setResourceRoot(VOCALINO_SOURCE_DIR "/resources");
         engine::FileUtils::getInstance().setFolderListingCache(true);
         engine::SettingsStore::getInstance().setBackend(
@@ -56,15 +49,16 @@ struct App {
         engine::Application::getInstance()->applicationDidFinishLaunching();
         control = std::make_unique<HostControl>();
     }
-    // As at shut-down: the scene goes before the program's singletons do.
+    // As at shut-down: the scene and the delegate go before the engine does.
     ~App() {
         control.reset();
         engine::Director::getInstance().end();
         delete engine::Application::getInstance();
-        engine::Director::getInstance().reset();
     }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
+    // The engine with the decoders and rasterizer a host hands in.
+    testsupport::TestEngineContext engine;
     std::unique_ptr<HostControl> control;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,6 @@ using engine::Vec2;
 struct MainScreenLike {
     MainScreenLike() {
         auto& director = engine::Director::getInstance();
-        director.reset();
         scene = engine::Scene::create();
         auto layer = engine::Layer::create();
         scene->addChild(layer);
@@ -59,7 +59,7 @@ struct MainScreenLike {
         voice->schedule([](float) {}, 0.1f, "tick");
         director.mainLoop(1.0 / 60);  // the first frame draws
     }
-    ~MainScreenLike() { engine::Director::getInstance().reset(); }
+    ~MainScreenLike() { engine::Director::getInstance().end(); }
 
     void addKeyListener(Node* key) {
         auto listener = engine::EventListenerTouchOneByOne::create();
@@ -74,6 +74,8 @@ struct MainScreenLike {
                                                                                       key);
     }
 
+    // A fresh engine, going after the scene and the nodes.
+    testsupport::TestEngineContext engine;
     RefPtr<engine::Scene> scene;
     RefPtr<Node> voice;
 };

@@ -9,6 +9,7 @@
 #include "engine/backends/ondemand/OnDemandTextRasterizer.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/Log.h"
+#include "engine/context/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/java/JniEnvironment.h"
 #include "engine/platform/Application.h"
@@ -181,9 +182,9 @@ bool HostSetup::prepare(const CommandOptions& options, Settings settings, std::s
         store.setBackend(std::make_unique<engine::MemorySettingsBackend>());
     }
 
-    // Loaded here, on the UI thread before the launch, before the Java side
-    // can ask for the analytics key from a thread of its own: the first load
-    // edits the search paths, which only the UI thread may do.
+    // Loaded here, on the UI thread before the launch, so that the file is
+    // found along this run's resources even when the Java side asks first
+    // from a thread of its own (which reads the default resource root).
     AppSettings::getInstance();
     return true;
 }
@@ -201,6 +202,8 @@ void HostSetup::launch() {
 }
 
 void HostSetup::shutDown() {
+    // Nothing is left to shut down once the engine is gone (main's end).
+    if (!engine::EngineContext::current()) return;
     if (engine::Director::getInstance().getRunningScene()) engine::Director::getInstance().end();
     delete engine::Application::getInstance();
 }

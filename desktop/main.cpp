@@ -1,8 +1,10 @@
+#include "desktop/HostSetup.h"
 #include "desktop/KeysCommand.h"
 #include "desktop/MessageText.h"
 #include "desktop/SpeakCommand.h"
 #include "desktop/TermCommand.h"
 #include "engine/backends/ondemand/DrawingModule.h"
+#include "engine/context/EngineContext.h"
 
 #include <cstdio>
 #include <new>
@@ -66,12 +68,19 @@ int runCommand(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The run's engine: every facility lives here until main returns, so
+    // whatever a command leaves running (a scene, a node's timer) ends
+    // with it, in order, before the program's statics go.
+    engine::EngineContext engine;
+    int status = 1;
     try {
-        return runCommand(std::vector<std::string>(argv + 1, argv + argc));
+        status = runCommand(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::bad_alloc&) {
         // Unwound to here, every file being written has been given up (its
         // temporary removed, the old file kept); one line says why.
         std::fputs("vocalino: out of memory\n", stderr);
-        return 1;
     }
+    // The app goes before the engine it talks to.
+    vocalino::HostSetup::shutDown();
+    return status;
 }

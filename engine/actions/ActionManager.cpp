@@ -3,16 +3,21 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/time/FrameClock.h"
 
 namespace engine {
+namespace {
 
-ActionManager& ActionManager::getInstance() {
-    static ActionManager manager;
-    return manager;
-}
+InstanceSlot<ActionManager> g_instance("ActionManager");
+
+}  // namespace
+
+ActionManager& ActionManager::getInstance() { return g_instance.get(); }
+
+void ActionManager::setInstance(ActionManager* instance) { g_instance.set(instance); }
 
 ActionManager::ActionManager() { NodeContext::addWatcher(this); }
 
@@ -143,11 +148,6 @@ bool ActionManager::update(double dt) {
     updating_ = false;
     compact();
     return ran;
-}
-
-void ActionManager::reset() {
-    entries_.clear();
-    needsCompact_ = false;
 }
 
 void ActionManager::nodeCleanedUp(Node& node) { removeAllActionsFromTarget(&node); }

@@ -18,7 +18,16 @@ class Node;
 // during a frame first runs in the next frame, with that frame's time.
 class ActionManager : public NodeWatcher {
 public:
+    // The live engine context's.
     static ActionManager& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(ActionManager* instance);
+
+    // Watches the scene graph of the live engine context while it lives.
+    ActionManager();
+    ~ActionManager() override;
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
 
     // Returns the action; nullptr (with a log line) for a null action or
     // target, or an action that already runs.
@@ -37,17 +46,10 @@ public:
     // which is a change the frame must draw.
     bool update(double dt);
 
-    // The program's start state (tests): every action dropped without
-    // being stopped.
-    void reset();
-
     void nodeCleanedUp(Node& node) override;
     void nodeDestroyed(Node& node) override;
 
 private:
-    ActionManager();
-    ~ActionManager() override;
-
     struct Entry {
         RefPtr<Action> action;
         Node* target = nullptr;

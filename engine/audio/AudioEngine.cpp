@@ -4,6 +4,7 @@
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBuffer.h"
 #include "engine/audio/SoundDecoder.h"
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MappedFile.h"
@@ -20,6 +21,8 @@ namespace {
 // Sounds are decoded once to this rate; the mixer resamples whatever
 // differs from its output's rate.
 constexpr int kDecodeRate = 44100;
+
+InstanceSlot<AudioEngine> g_instance("AudioEngine");
 
 }  // namespace
 
@@ -124,16 +127,13 @@ std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& fi
     return decoded->second;
 }
 
-AudioEngine& AudioEngine::getInstance() {
-    // Never destroyed: a device thread may still pull from the mixer while
-    // the process tears down its statics.
-    static AudioEngine* engine = new AudioEngine();
-    return *engine;
-}
+AudioEngine& AudioEngine::getInstance() { return g_instance.get(); }
+
+void AudioEngine::setInstance(AudioEngine* instance) { g_instance.set(instance); }
 
 AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 
-AudioEngine::~AudioEngine() = default;
+AudioEngine::~AudioEngine() { setOutput(nullptr); }
 
 void AudioEngine::setMappedFiles(bool on) { impl_->mappedFiles = on; }
 
@@ -259,17 +259,6 @@ AudioOutput* AudioEngine::getOutput() const { return impl_->output.get(); }
 AudioEngine::CallObserver AudioEngine::setCallObserver(CallObserver observer) {
     std::swap(impl_->observer, observer);
     return observer;
-}
-
-void AudioEngine::reset() {
-    setOutput(nullptr);
-    impl_->byName.clear();
-    impl_->byPath.clear();
-    impl_->namesResolvedFor.clear();
-    impl_->rootResolvedFor.clear();
-    impl_->volume = 1.0f;
-    impl_->nextId = 1;
-    impl_->mappedFiles = false;
 }
 
 }  // namespace engine

@@ -16,7 +16,17 @@ class AudioOutput;
 // an offline WAV renderer, or nothing).
 class AudioEngine {
 public:
+    // The live engine context's.
     static AudioEngine& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(AudioEngine* instance);
+
+    AudioEngine();
+    // Takes the mixer back from the output before either goes, so a device
+    // thread never pulls from a mixer that is gone.
+    ~AudioEngine();
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
 
     // Decodes and caches a file; false (with one warning naming it) when it
     // is missing or cannot be decoded.
@@ -38,7 +48,7 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
 
-    // The decoder the host chose for sound files; kept across reset(). With
+    // The decoder the host chose for sound files. With
     // none, every load fails with "no decoder".
     void setDecoder(std::unique_ptr<class SoundDecoder> decoder);
     bool hasDecoder() const;
@@ -70,12 +80,7 @@ public:
     // previous one.
     CallObserver setCallObserver(CallObserver observer);
 
-    // Drops the cache, voices and output (tests).
-    void reset();
-
 private:
-    AudioEngine();
-    ~AudioEngine();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

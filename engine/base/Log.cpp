@@ -13,6 +13,15 @@ std::mutex& sinkMutex() {
     return m;
 }
 
+// Held while a line is written, so a sink is never called by two threads at
+// once (any sink may keep state of its own without a lock) and a replaced
+// sink is not running any more once setSink returns. Recursive, so a sink
+// that logs, or replaces the sink, from inside a write does not deadlock.
+std::recursive_mutex& writeMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 Log::Sink& currentSink() {
     static Log::Sink sink;
     return sink;
@@ -65,6 +74,7 @@ const char* priorityLetter(int priority) {
 }  // namespace
 
 void Log::write(const std::string& line) {
+    std::lock_guard<std::recursive_mutex> writing(writeMutex());
     Sink sink;
     {
         std::lock_guard<std::mutex> lock(sinkMutex());
@@ -101,6 +111,7 @@ void Log::assertFailed(const char* file, const char* function, int line,
 }
 
 Log::Sink Log::setSink(Sink sink) {
+    std::lock_guard<std::recursive_mutex> writing(writeMutex());
     std::lock_guard<std::mutex> lock(sinkMutex());
     Sink old = std::move(currentSink());
     currentSink() = std::move(sink);

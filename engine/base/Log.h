@@ -23,7 +23,10 @@ public:
     static void assertFailed(const char* file, const char* function, int line,
                              const std::string& message);
 
-    // Replaces the sink; returns the previous one. An empty sink restores stderr.
+    // Replaces the sink; returns the previous one. An empty sink restores
+    // stderr. The sink is called for one line at a time, from whichever
+    // thread logs, never from two at once; once setSink returns the
+    // previous sink is not running and is not called again.
     static Sink setSink(Sink sink);
 
     // Asked with each line's format before the line is formatted: a line

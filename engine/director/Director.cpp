@@ -5,6 +5,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AffineTransform.h"
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -18,13 +19,28 @@
 
 namespace engine {
 
-Director& Director::getInstance() {
-    static Director director;
-    return director;
-}
+namespace {
+
+InstanceSlot<Director> g_instance("Director");
+
+}  // namespace
+
+Director& Director::getInstance() { return g_instance.get(); }
+
+void Director::setInstance(Director* instance) { g_instance.set(instance); }
+
+bool Director::hasInstance() { return g_instance.find() != nullptr; }
 
 Director::Director() : renderView_(std::make_unique<RenderView>()) {
     NodeContext::current().renderView = renderView_.get();
+}
+
+Director::~Director() {
+    end();
+    statsLabel_.reset();
+    statsStrip_.reset();
+    NodeContext& context = NodeContext::current();
+    if (context.renderView == renderView_.get()) context.renderView = nullptr;
 }
 
 Scheduler& Director::getScheduler() { return NodeContext::scheduler(); }
@@ -46,7 +62,11 @@ void Director::runWithScene(const RefPtr<Scene>& scene) {
         replaceScene(scene);
         return;
     }
-    ended_ = false;
+    if (ended_) {
+        // A first scene after end() starts a new run.
+        ended_ = false;
+        animating_ = true;
+    }
     runningScene_ = scene;
     runningScene_->onEnter();
     NodeContext::markDirty();
@@ -212,41 +232,6 @@ Size Director::getWinSize() const { return renderView_->getDesignResolutionSize(
 Vec2 Director::getVisibleOrigin() const { return Vec2(0, 0); }
 
 Size Director::getVisibleSize() const { return getWinSize(); }
-
-void Director::reset() {
-    nextScene_.reset();
-    if (runningScene_) {
-        RefPtr<Scene> old = std::move(runningScene_);
-        old->onExit();
-        old->cleanup();
-    }
-    ActionManager::getInstance().reset();
-    EventDispatcher::getInstance().reset();
-    // Drops pending cross-thread functions too: they belong to the old run.
-    getScheduler().reset();
-    FrameClock::shared().reset();
-    totalFrames_ = 0;
-    drawnFrames_ = 0;
-    animationInterval_ = 1.0 / 60.0;
-    displayStats_ = false;
-    animating_ = true;
-    restarted_ = false;
-    ended_ = false;
-    renderView_ = std::make_unique<RenderView>();
-    NodeContext::current().renderView = renderView_.get();
-    NodeContext::current().needsRedraw = true;
-    renderer_ = nullptr;
-    clearColor_ = Color4B(0, 0, 0, 255);
-    setContentScaleFactor(1.0f);
-    drawList_.clear();
-    statsDrawer_ = nullptr;
-    statsLabel_.reset();
-    statsStrip_.reset();
-    statsLabelFailed_ = false;
-    statsText_.clear();
-    statsWindow_ = 0.0;
-    statsFrames_ = 0;
-}
 
 void Director::setContentScaleFactor(float factor) {
     contentScaleFactor_ = factor;

@@ -30,7 +30,21 @@ class Scene;
 // headless; either way it moves the one frame clock.
 class Director {
 public:
+    // The live engine context's.
     static Director& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(Director* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
+
+    // Needs the live context's facilities below it (the engine context
+    // makes it last and destroys it first).
+    Director();
+    // The running scene leaves and is cleaned up (its nodes' timers,
+    // actions and listeners go) while everything it talks to still exists.
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
 
     Scheduler& getScheduler();
     ActionManager& getActionManager();
@@ -38,7 +52,8 @@ public:
 
     // --- scenes ---
     // The first scene: it joins at once (onEnter), so input reaches it
-    // before the first frame. With a scene already running it replaces it.
+    // before the first frame; after end() it starts a new run. With a
+    // scene already running it replaces it.
     void runWithScene(const RefPtr<Scene>& scene);
     // The next scene takes over at the start of the next frame, so a scene
     // can replace itself from inside its own handlers; the old one leaves
@@ -119,11 +134,7 @@ public:
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
-    // Back to the state of a fresh process (tests).
-    void reset();
-
 private:
-    Director();
     void setNextScene();
     void updateStats(double dt);
     void drawStats();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListenerAcceleration.h"
@@ -48,16 +49,21 @@ bool shownAlongTheWay(const Node* node) {
     return true;
 }
 
+InstanceSlot<EventDispatcher> g_instance("EventDispatcher");
+
 }  // namespace
 
-EventDispatcher& EventDispatcher::getInstance() {
-    static EventDispatcher dispatcher;
-    return dispatcher;
-}
+EventDispatcher& EventDispatcher::getInstance() { return g_instance.get(); }
+
+void EventDispatcher::setInstance(EventDispatcher* instance) { g_instance.set(instance); }
 
 EventDispatcher::EventDispatcher() { NodeContext::addWatcher(this); }
 
-EventDispatcher::~EventDispatcher() { NodeContext::removeWatcher(this); }
+EventDispatcher::~EventDispatcher() {
+    NodeContext::removeWatcher(this);
+    // A listener a node still holds must not think it is registered.
+    removeAllEventListeners();
+}
 
 bool EventDispatcher::add(EventListener* listener, Node* node, int fixedPriority) {
     if (!listener) {
@@ -110,12 +116,6 @@ void EventDispatcher::removeEventListenersForTarget(const Node* node) {
 void EventDispatcher::removeAllEventListeners() {
     listeners_.forEach([](Entry& e) { e.listener->registered_ = false; });
     listeners_.clear();
-}
-
-void EventDispatcher::reset() {
-    removeAllEventListeners();
-    touches_.clear();
-    for (Order& o : orders_) o = Order();
 }
 
 const std::vector<EventListener*>& EventDispatcher::ordered(EventListener::Type type) {

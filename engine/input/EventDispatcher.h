@@ -27,7 +27,16 @@ class Touch;
 // hears the next event.
 class EventDispatcher : public NodeWatcher {
 public:
+    // The live engine context's.
     static EventDispatcher& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(EventDispatcher* instance);
+
+    // Watches the scene graph of the live engine context while it lives.
+    EventDispatcher();
+    ~EventDispatcher() override;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // false (with a log line) for a null or already registered listener, a
     // null node, or the fixed priority 0 (the place of the scene graph).
@@ -58,16 +67,10 @@ public:
     void dispatchKeyReleased(KeyCode key);
     void dispatchAcceleration(const Acceleration& acceleration);
 
-    // Back to a fresh process (tests): no listeners, no touch down.
-    void reset();
-
     void nodeCleanedUp(Node& node) override { removeEventListenersForTarget(&node); }
     void nodeDestroyed(Node& node) override { removeEventListenersForTarget(&node); }
 
 private:
-    EventDispatcher();
-    ~EventDispatcher() override;
-
     struct Entry {
         RefPtr<EventListener> listener;
     };

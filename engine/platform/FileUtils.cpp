@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 
 #ifndef VOCALINO_RESOURCE_DIR
@@ -34,12 +35,15 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
+InstanceSlot<FileUtils> g_instance("FileUtils");
+
 }  // namespace
 
-FileUtils& FileUtils::getInstance() {
-    static FileUtils utils;
-    return utils;
-}
+FileUtils& FileUtils::getInstance() { return g_instance.get(); }
+
+void FileUtils::setInstance(FileUtils* instance) { g_instance.set(instance); }
+
+bool FileUtils::hasInstance() { return g_instance.find() != nullptr; }
 
 bool FileUtils::isRegularFile(const std::string& path) {
     struct stat st;
@@ -149,13 +153,21 @@ std::string FileUtils::resolveFolder(const std::string& folder) {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) {
+    return fullPathForFilename(filename, {});
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename,
+                                           const std::vector<std::string>& moreSearchPaths) {
     if (filename.empty()) return std::string();
     if (isAbsolutePath(filename)) {
         if (isRegularFile(filename)) return filename;
     } else {
-        for (const auto& folder : searchPaths_) {
-            std::string candidate = joinPath(resolveFolder(folder), filename);
-            if (isRegularFileCached(candidate)) return candidate;
+        const std::vector<std::string>* lists[] = {&searchPaths_, &moreSearchPaths};
+        for (const auto* list : lists) {
+            for (const auto& folder : *list) {
+                std::string candidate = joinPath(resolveFolder(folder), filename);
+                if (isRegularFileCached(candidate)) return candidate;
+            }
         }
         std::string candidate = joinPath(getResourceRoot(), filename);
         if (!getResourceRoot().empty() && isRegularFileCached(candidate)) return candidate;
@@ -250,15 +262,6 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& filenam
     if (!getContents(filename, &s)) return {};
     return std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(s.data()),
                                       reinterpret_cast<const unsigned char*>(s.data()) + s.size());
-}
-
-void FileUtils::reset() {
-    root_.clear();
-    rootKnown_ = false;
-    searchPaths_.clear();
-    popupNotify_ = true;
-    listingCache_ = false;
-    listings_.clear();
 }
 
 }  // namespace engine

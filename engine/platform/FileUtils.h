@@ -13,7 +13,14 @@ namespace engine {
 // Relative entries are taken relative to the resource root.
 class FileUtils {
 public:
+    // The live engine context's.
     static FileUtils& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(FileUtils* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
+
+    FileUtils() = default;
 
     // The folder that holds the resource tree. Found once from, in order:
     // an explicit setResourceRoot, $VOCALINO_RESOURCES, "resources" beside
@@ -40,6 +47,10 @@ public:
     // resource root itself comes last); an absolute name is returned as is
     // when it exists. "" when nothing is found.
     std::string fullPathForFilename(const std::string& filename);
+    // The same with more folders searched after the list (before the root),
+    // leaving the list as it is.
+    std::string fullPathForFilename(const std::string& filename,
+                                    const std::vector<std::string>& moreSearchPaths);
     bool isFileExist(const std::string& filename);
 
     // Whole-file reads; false / empty when the file cannot be read. A file
@@ -70,11 +81,7 @@ public:
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
     static bool isRegularFile(const std::string& path);
 
-    // Back to a fresh process's state (tests).
-    void reset();
-
 private:
-    FileUtils() = default;
     std::string resolveFolder(const std::string& folder);
     // Whether `path` names a regular file, from the listing of its folder
     // when the cache is on.

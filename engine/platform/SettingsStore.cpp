@@ -1,13 +1,18 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/platform/MemorySettingsBackend.h"
 
 namespace engine {
+namespace {
 
-SettingsStore& SettingsStore::getInstance() {
-    static SettingsStore store;
-    return store;
-}
+InstanceSlot<SettingsStore> g_instance("SettingsStore");
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() { return g_instance.get(); }
+
+void SettingsStore::setInstance(SettingsStore* instance) { g_instance.set(instance); }
 
 SettingsStore::SettingsStore() : backend_(std::make_unique<MemorySettingsBackend>()) {}
 

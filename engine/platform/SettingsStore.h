@@ -13,7 +13,13 @@ namespace engine {
 // another type reads as the default.
 class SettingsStore {
 public:
+    // The live engine context's.
     static SettingsStore& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(SettingsStore* instance);
+
+    // In memory until a backend is set.
+    SettingsStore();
 
     // Replaces the backend and loads what it holds (in-memory by default).
     void setBackend(std::unique_ptr<SettingsBackend> backend);
@@ -31,7 +37,6 @@ public:
     bool flush();
 
 private:
-    SettingsStore();
     const Value* find(const char* key) const;
     void set(const char* key, Value value);
 

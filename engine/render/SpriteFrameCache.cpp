@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/PropertyList.h"
@@ -209,12 +210,13 @@ std::string fullPathQuietly(const std::string& file) {
     return full;
 }
 
+InstanceSlot<SpriteFrameCache> g_instance("SpriteFrameCache");
+
 }  // namespace
 
-SpriteFrameCache& SpriteFrameCache::getInstance() {
-    static SpriteFrameCache cache;
-    return cache;
-}
+SpriteFrameCache& SpriteFrameCache::getInstance() { return g_instance.get(); }
+
+void SpriteFrameCache::setInstance(SpriteFrameCache* instance) { g_instance.set(instance); }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());
@@ -229,11 +231,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
     }
     // A sheet is read again only when some of its frames have been dropped.
     auto loaded = sheets_.find(full);
-    if (loaded != sheets_.end()) {
-        bool whole = true;
-        for (const std::string& n : loaded->second.names) whole = whole && frames_.count(n) != 0;
-        if (whole) return true;
-    }
+    if (loaded != sheets_.end() && isWhole(loaded->second)) return true;
     return addSheet(full, textureFile);
 }
 
@@ -331,7 +329,23 @@ bool SpriteFrameCache::addSheet(const std::string& plistFull, const std::string&
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
-    return sheets_.count(fullPathQuietly(plist)) != 0;
+    auto it = sheets_.find(fullPathQuietly(plist));
+    return it != sheets_.end() && isWhole(it->second);
+}
+
+bool SpriteFrameCache::isWhole(const Sheet& sheet) const {
+    for (const std::string& n : sheet.names) {
+        if (frames_.count(n) == 0) return false;
+    }
+    return true;
+}
+
+void SpriteFrameCache::forgetEmptySheets() {
+    for (auto it = sheets_.begin(); it != sheets_.end();) {
+        bool any = false;
+        for (const std::string& n : it->second.names) any = any || frames_.count(n) != 0;
+        it = any ? std::next(it) : sheets_.erase(it);
+    }
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
@@ -383,6 +397,7 @@ void SpriteFrameCache::forgetName(const std::string& name) {
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto alias = aliases_.find(name);
     forgetName(alias != aliases_.end() ? alias->second : name);
+    forgetEmptySheets();
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -391,6 +406,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
         if (entry.second->getReferenceCount() == 1) unused.push_back(entry.first);
     }
     for (const std::string& name : unused) forgetName(name);
+    forgetEmptySheets();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

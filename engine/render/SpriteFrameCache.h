@@ -19,7 +19,14 @@ class PropertyList;
 // one warning.
 class SpriteFrameCache {
 public:
+    // The live engine context's.
     static SpriteFrameCache& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(SpriteFrameCache* instance);
+
+    SpriteFrameCache() = default;
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
 
     // The plist is found along the search paths. Its picture is the
     // metadata's file name, taken beside the plist, or else the plist's own
@@ -28,6 +35,9 @@ public:
     bool addSpriteFramesWithFile(const std::string& plist);
     // The same with the picture named by the caller.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // True while every frame the sheet added is in the cache: a sheet some
+    // of whose frames were dropped is loaded again by addSpriteFramesWithFile,
+    // and one whose frames are all gone is forgotten.
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     // Removes the frames the sheet added (those another sheet replaced stay).
     void removeSpriteFramesFromFile(const std::string& plist);
@@ -43,14 +53,15 @@ public:
     std::size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
-    SpriteFrameCache() = default;
-
     struct Sheet {
         std::vector<std::string> names;
         std::vector<std::string> aliases;
     };
     bool addSheet(const std::string& plistFull, const std::string& textureFile);
     void forgetName(const std::string& name);
+    bool isWhole(const Sheet& sheet) const;
+    // Sheets none of whose frames are left are not loaded any more.
+    void forgetEmptySheets();
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::unordered_map<std::string, std::string> aliases_;  // alias -> frame name

@@ -1,5 +1,7 @@
 #include "engine/render/TextRasterizer.h"
 
+#include "engine/base/InstanceSlot.h"
+
 #include <utility>
 
 #include "engine/render/Image.h"
@@ -7,17 +9,16 @@
 namespace engine {
 
 namespace {
-std::unique_ptr<TextRasterizer>& slot() {
-    static std::unique_ptr<TextRasterizer> rasterizer;
-    return rasterizer;
-}
+InstanceSlot<std::unique_ptr<TextRasterizer>> g_slot("TextRasterizer");
 }  // namespace
 
 void TextRasterizer::setShared(std::unique_ptr<TextRasterizer> rasterizer) {
-    slot() = std::move(rasterizer);
+    g_slot.get() = std::move(rasterizer);
 }
 
-TextRasterizer* TextRasterizer::shared() { return slot().get(); }
+TextRasterizer* TextRasterizer::shared() { return g_slot.get().get(); }
+
+void TextRasterizer::setSharedSlot(std::unique_ptr<TextRasterizer>* slot) { g_slot.set(slot); }
 
 bool TextRasterizer::measure(const TextRequest& request, int* width, int* height, Image* drawn,
                              std::string* error) {

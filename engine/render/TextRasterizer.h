@@ -35,9 +35,12 @@ public:
     virtual bool measure(const TextRequest& request, int* width, int* height, Image* drawn,
                          std::string* error);
 
-    // The host's rasterizer for every label; nullptr until one is set.
+    // The host's rasterizer for every label, kept by the live engine
+    // context; nullptr until one is set.
     static void setShared(std::unique_ptr<TextRasterizer> rasterizer);
     static TextRasterizer* shared();
+    // Where the engine context keeps it (nullptr when the context goes).
+    static void setSharedSlot(std::unique_ptr<TextRasterizer>* slot);
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/ImageDecoder.h"
@@ -11,12 +12,16 @@ namespace engine {
 
 namespace {
 const std::string kMissing = "no picture file ";
+InstanceSlot<TextureCache> g_instance("TextureCache");
 }  // namespace
 
-TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
-}
+TextureCache& TextureCache::getInstance() { return g_instance.get(); }
+
+void TextureCache::setInstance(TextureCache* instance) { g_instance.set(instance); }
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() = default;
 
 void TextureCache::setImageDecoder(std::unique_ptr<ImageDecoder> decoder) {
     decoder_ = std::move(decoder);

@@ -15,7 +15,15 @@ class ImageDecoder;
 // any more (the cache holds the only reference) can be dropped.
 class TextureCache {
 public:
+    // The live engine context's.
     static TextureCache& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(TextureCache* instance);
+
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
     // The host's picture reader; kept across removeAllTextures. With none,
     // every load fails with "no image decoder".
@@ -48,7 +56,6 @@ public:
     std::size_t getTextureCount() const { return textures_.size(); }
 
 private:
-    TextureCache() = default;
     std::string keyFor(const std::string& fileOrKey) const;
 
     // Shared with the textures whose pixels it has still to make.

@@ -20,8 +20,11 @@ unsigned long nextOrderOfArrival() {
 }  // namespace
 
 Node::~Node() {
-    unscheduleAllCallbacks();
-    NodeContext::notifyDestroyed(*this);
+    // A node that outlives its engine context has no timers or watchers left.
+    if (NodeContext* context = NodeContext::find()) {
+        if (context->timers) context->timers->unscheduleAllForTarget(this);
+        NodeContext::notifyDestroyed(*this);
+    }
     for (auto& child : children_) child->parent_ = nullptr;
 }
 

@@ -2,19 +2,27 @@
 
 #include <algorithm>
 
+#include "engine/base/InstanceSlot.h"
 #include "engine/render/RenderView.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
+namespace {
 
-NodeContext& NodeContext::current() {
-    static NodeContext context;
-    return context;
-}
+InstanceSlot<NodeContext> g_instance("NodeContext");
+
+}  // namespace
+
+NodeContext& NodeContext::current() { return g_instance.get(); }
+
+NodeContext* NodeContext::find() { return g_instance.find(); }
+
+void NodeContext::setInstance(NodeContext* instance) { g_instance.set(instance); }
 
 Scheduler& NodeContext::scheduler() {
-    static Scheduler scheduler;
-    return scheduler;
+    NodeContext& context = current();
+    if (!context.timers) InstanceSlotBase::failWithoutContext("Scheduler");
+    return *context.timers;
 }
 
 Size NodeContext::winSize() {

@@ -26,10 +26,10 @@ public:
 
 // What a node needs of the loop that runs it: the scheduler for its timers,
 // the flag that asks for the next frame to be drawn, the window size in
-// design points, and the watchers that keep per-node state. The context owns
-// the program's one scheduler, which the frame loop drives, so a node made
-// before the loop (a helper singleton) schedules on the same timers, and
-// the scene graph never reaches up to the loop's class.
+// design points, and the watchers that keep per-node state. The engine
+// context owns one and the scheduler it points to, which the frame loop
+// drives, so a node made before the loop (a helper singleton) schedules on
+// the same timers, and the scene graph never reaches up to the loop's class.
 struct NodeContext {
     bool needsRedraw = true;
     // Moves on whenever the drawing order or the set of shown nodes may have
@@ -40,8 +40,16 @@ struct NodeContext {
     // The view the frame loop draws into; it owns the design size. Set by the
     // loop, which always has one.
     const RenderView* renderView = nullptr;
+    // The timers of the run; set by the engine context.
+    Scheduler* timers = nullptr;
 
+    // The live engine context's.
     static NodeContext& current();
+    // nullptr with no engine context: a node that outlives the run has
+    // nothing left to detach from.
+    static NodeContext* find();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(NodeContext* instance);
     static Scheduler& scheduler();
     // Something visible changed: the next frame draws.
     static void markDirty() { current().needsRedraw = true; }

@@ -1,10 +1,16 @@
 #include "engine/time/FrameClock.h"
 
-namespace engine {
+#include "engine/base/InstanceSlot.h"
 
-FrameClock& FrameClock::shared() {
-    static FrameClock clock;
-    return clock;
-}
+namespace engine {
+namespace {
+
+InstanceSlot<FrameClock> g_instance("FrameClock");
+
+}  // namespace
+
+FrameClock& FrameClock::shared() { return g_instance.get(); }
+
+void FrameClock::setInstance(FrameClock* instance) { g_instance.set(instance); }
 
 }  // namespace engine

@@ -8,7 +8,10 @@ namespace engine {
 // headless run and a window run see the same time line.
 class FrameClock {
 public:
+    // The live engine context's.
     static FrameClock& shared();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(FrameClock* instance);
 
     double now() const { return now_; }
     void advance(double seconds) {
@@ -19,8 +22,6 @@ public:
     void advanceTo(double time) {
         if (time > now_) now_ = time;
     }
-    // Back to zero (a fresh process, tests).
-    void reset() { now_ = 0.0; }
 
 private:
     double now_ = 0.0;

@@ -1,11 +1,19 @@
 #include "engine/time/NotificationCenter.h"
 
-namespace engine {
+#include "engine/base/InstanceSlot.h"
 
-NotificationCenter& NotificationCenter::getInstance() {
-    static NotificationCenter center;
-    return center;
-}
+namespace engine {
+namespace {
+
+InstanceSlot<NotificationCenter> g_instance("NotificationCenter");
+
+}  // namespace
+
+NotificationCenter& NotificationCenter::getInstance() { return g_instance.get(); }
+
+void NotificationCenter::setInstance(NotificationCenter* instance) { g_instance.set(instance); }
+
+bool NotificationCenter::hasInstance() { return g_instance.find() != nullptr; }
 
 void NotificationCenter::addObserver(const void* target, const std::string& name,
                                      Callback callback) {

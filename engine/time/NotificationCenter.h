@@ -15,7 +15,16 @@ class NotificationCenter {
 public:
     using Callback = std::function<void(const Value& object)>;
 
+    // The live engine context's.
     static NotificationCenter& getInstance();
+    // The engine context puts its own here (nullptr when it goes).
+    static void setInstance(NotificationCenter* instance);
+    // Whether an engine context is live (a caller that may come before one).
+    static bool hasInstance();
+
+    NotificationCenter() = default;
+    NotificationCenter(const NotificationCenter&) = delete;
+    NotificationCenter& operator=(const NotificationCenter&) = delete;
 
     void addObserver(const void* target, const std::string& name, Callback callback);
     void removeObserver(const void* target, const std::string& name);

@@ -87,12 +87,6 @@ void Scheduler::performFunctionInUIThread(std::function<void()> function) {
     functions_.push_back(std::move(function));
 }
 
-void Scheduler::reset() {
-    unscheduleAll();  // an update that is running skips them from now on
-    std::lock_guard<std::mutex> lock(functionsMutex_);
-    functions_.clear();
-}
-
 void Scheduler::update(float dt) {
     // Only the timers that exist now take part in this update, not those
     // the handed-over functions are about to schedule.

@@ -44,9 +44,6 @@ public:
     // of the next update.
     void performFunctionInUIThread(std::function<void()> function);
 
-    // Drops every timer and every function not yet run (tests, a fresh start).
-    void reset();
-
 private:
     struct Timer {
         const void* target;

@@ -6,6 +6,7 @@
 #include "engine/base/LogCapture.h"
 #include "engine/director/Director.h"
 #include "java/JavaTestVm.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,15 +24,14 @@ const char kClassPath[] = VOCALINO_BINARY_DIR "/vocalino-recording.jar";
 
 class AppCommonAdTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
-        engine::Director::getInstance().reset();
         JavaTestVm::takeCalls();
     }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 
     static void launchOn(float width, float height, float pixelsPerDip) {
         engine::Director::getInstance().setFrameSize(engine::Size(width, height));

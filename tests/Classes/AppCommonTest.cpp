@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,19 @@ using Paths = std::vector<std::string>;
 
 class AppCommonTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);
         engine::Application::setSystemLanguageOverride("en_US.UTF-8");
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(root_.path());
         engine::Director::getInstance().setFrameSize(engine::Size(1080, 1920));
     }
     void TearDown() override {
         KpCCResourceString::releaseShared();
         engine::Application::setSystemLanguageOverride("");
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
     }
 
     static const Paths& installed() { return engine::FileUtils::getInstance().getSearchPaths(); }

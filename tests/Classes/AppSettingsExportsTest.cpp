@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "java/JavaTestVm.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,9 +22,11 @@ const char kUtility[] = "kp/KpCCUtility/KpCCUtility";
 
 class AppSettingsExportsTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(root_.path());
         root_.write("app_publish/app_settings_json.txt", R"({
             "stat_android": "key-\u8ba1 \ud83d\ude00",
@@ -32,10 +35,7 @@ protected:
         ASSERT_TRUE(AppSettings::getInstance()->init());
         bindNatives();
     }
-    void TearDown() override {
-        engine::FileUtils::getInstance().reset();
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 
     // What loading the library does for a Java program.
     static void bindNatives() {

@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JsonDocument.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +34,10 @@ std::string jsonErrorLine(const std::string& text) {
 
 class AppSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::FileUtils::getInstance().reset();
-        engine::FileUtils::getInstance().setResourceRoot(root_.path());
-    }
-    void TearDown() override { engine::FileUtils::getInstance().reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
+    void SetUp() override { engine::FileUtils::getInstance().setResourceRoot(root_.path()); }
 
     // Runs init on the one settings object against the given file text.
     bool initWith(const std::string& text) {
@@ -75,12 +75,18 @@ TEST_F(AppSettingsTest, FiveMembersFillTheFiveFields) {
     EXPECT_FALSE(capture.contains("json error"));
 }
 
-TEST_F(AppSettingsTest, FileIsFoundThroughAnAppendedPublishFolder) {
-    engine::FileUtils::getInstance().setSearchPaths({"320x568", "app_publish"});
+TEST_F(AppSettingsTest, FileIsFoundAfterTheSearchPathsWhichStayAsTheyAre) {
+    auto& files = engine::FileUtils::getInstance();
+    // Before start-up installs the app's paths: "app_publish" is searched all the same.
+    files.setSearchPaths({"320x568"});
     ASSERT_TRUE(initWith(kFiveMembers));
-    // Appended even when held: the Java side may ask before start-up.
-    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(),
-              (std::vector<std::string>{"320x568", "app_publish", "app_publish"}));
+    EXPECT_EQ(AppSettings::getInstance()->getJson().statAndroid, "stat-android");
+    EXPECT_EQ(files.getSearchPaths(), (std::vector<std::string>{"320x568"}));
+    // A copy in a folder of the list comes first, as any resource would.
+    root_.write("320x568/app_settings_json.txt", R"({"stat_android": "from the list"})");
+    ASSERT_TRUE(AppSettings::getInstance()->init());
+    EXPECT_EQ(AppSettings::getInstance()->getJson().statAndroid, "from the list");
+    EXPECT_EQ(files.getSearchPaths(), (std::vector<std::string>{"320x568"}));
 }
 
 TEST_F(AppSettingsTest, BadTextIsLoggedWithTheWholeTextAndLeavesFileFieldsEmpty) {
@@ -176,8 +182,8 @@ TEST(AppSettingsBuild, IdentifiersHaveTheAdNetworkFormAndTheAddressIsOne) {
 }
 
 TEST(AppSettingsShipped, ShippedFileHoldsTheFiveStringMembers) {
+    testsupport::TestEngineContext engine;
     auto& files = engine::FileUtils::getInstance();
-    files.reset();
     files.setResourceRoot(std::string(VOCALINO_SOURCE_DIR) + "/resources");
     const std::string text = files.getStringFromFile("app_publish/app_settings_json.txt");
     engine::JsonDocument doc;
@@ -192,7 +198,6 @@ TEST(AppSettingsShipped, ShippedFileHoldsTheFiveStringMembers) {
     EXPECT_FALSE(capture.contains("json error"));
     EXPECT_EQ(AppSettings::getInstance()->getJson().statAndroidChannel,
               doc.getString("stat_android_channel"));
-    files.reset();
 }
 
 // ---- the first getInstance, each in a fresh process ---------------------
@@ -224,8 +229,6 @@ std::string firstCallFromManyThreads() {
     const auto lines = capture.lines();
     const auto reads = std::count(lines.begin(), lines.end(), jsonErrorLine("not json"));
     if (reads != 1) return "file read " + std::to_string(reads) + " times";
-    const auto& paths = engine::FileUtils::getInstance().getSearchPaths();
-    if (std::count(paths.begin(), paths.end(), "app_publish") != 1) return "init ran twice";
     return "";
 }
 

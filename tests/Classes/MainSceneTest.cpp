@@ -655,7 +655,7 @@ TEST_F(AppDelegateTest, DestroyingTheDelegateEmptiesTheStringStore) {
 
 TEST_F(AppDelegateTest, ScreenGoneMeansObserversGone) {
     launch({});
-    engine::Director::getInstance().reset();
+    engine::Director::getInstance().end();
     for (const char* name :
          {"CalculaterEventDisplayChanged", "KpCCSoundNumberEventPlayStart",
           "KpCCSoundNumberEventPlayEnd", "AppEventLanguageChanged", "AppEventSoundEffectChanged"}) {

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SettingsStore.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -232,6 +234,9 @@ const Rgba kSettingsLabel{83, 7, 136, 255};
 // main screen's folders.
 class PictureResourcesTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, and for each launch within one.
+    std::optional<testsupport::TestEngineContext> engine_{std::in_place};
+
     void SetUp() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);
@@ -240,14 +245,12 @@ protected:
     void TearDown() override {
         KpCCResourceString::releaseShared();
         engine::Application::setSystemLanguageOverride("");
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
     }
 
-    static engine::Size launchOn(float frameWidth, float frameHeight) {
-        engine::Director::getInstance().reset();
+    engine::Size launchOn(float frameWidth, float frameHeight) {
+        engine_.reset();
+        engine_.emplace();
         auto& files = engine::FileUtils::getInstance();
-        files.reset();
         files.setResourceRoot(resourceRoot());
         engine::Director::getInstance().setFrameSize(engine::Size(frameWidth, frameHeight));
         AppCommon::getInstance()->appInit();

@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
 #include "engine/time/NotificationCenter.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@
 // dispatch in design points.
 class ScreenFixture : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     struct Start {
         engine::Size frame{640, 960};
         KpCCSoundNumberLanguage language = KpCCSoundNumberLanguageChinese;
@@ -50,8 +54,9 @@ protected:
     // Call once per test, after changing the settings store if need be.
     void launch(const Start& start) {
         engine::Director& director = engine::Director::getInstance();
-        director.reset();
-        engine::FileUtils::getInstance().reset();
+        // Launched again: the last run's screen and delegate go first.
+        director.end();
+        delete engine::Application::getInstance();
         engine::FileUtils::getInstance().setFolderListingCache(true);
         director.setFrameSize(start.frame);
         KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
@@ -92,7 +97,9 @@ protected:
         // The next test starts with a quiet voice.
         if (loop) finishSpeaking();
         delete engine::Application::getInstance();
-        engine::Director::getInstance().reset();
+        // The screen leaves while the members it reports to exist; a test
+        // that launches again starts from no scene.
+        engine::Director::getInstance().end();
         KpUtility::setClock(nullptr);
         engine::Application::setSystemLanguageOverride("");
     }

@@ -6,6 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -104,10 +105,12 @@ private:
 // engine's dispatcher on virtual time.
 class KpCCScrollViewTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     static constexpr float kBottom = 100;
 
     void SetUp() override {
-        engine::Director::getInstance().reset();
         CountedPage::made = CountedPage::freed = 0;
         CountedPage::alive.clear();
         scene_ = engine::Scene::create();
@@ -117,7 +120,6 @@ protected:
     void TearDown() override {
         view_ = RefPtr<KpCCScrollView>();
         scene_ = RefPtr<engine::Scene>();
-        engine::Director::getInstance().reset();
     }
 
     KpCCScrollView* show() {

@@ -4,6 +4,7 @@
 #include "engine/director/HeadlessLoop.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,10 @@ public:
 // dispatcher, time is virtual.
 class KpCCShakeLayerTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        engine::Director::getInstance().reset();
         scene_ = engine::Scene::create();
         engine::Director::getInstance().runWithScene(scene_);
         loop_.stepFrame();
@@ -36,7 +39,6 @@ protected:
     void TearDown() override {
         layer_ = RefPtr<KpCCShakeLayer>();
         scene_ = RefPtr<engine::Scene>();
-        engine::Director::getInstance().reset();
     }
 
     static void read(double x, double y, double z) {

@@ -8,6 +8,7 @@
 #include "engine/director/HeadlessLoop.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/time/NotificationCenter.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,9 @@ public:
 // together. Each test gets a later clock, as the wall clock would be.
 class KpCCSoundNumberTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     static constexpr int kFps = 60;
     static constexpr unsigned long kTickFrames = 6;  // 0.1 s
 
@@ -114,7 +118,6 @@ protected:
         static double nextBase = 1700000000.0;
         base_ = nextBase;
         nextBase += 10000.0;
-        engine::Director::getInstance().reset();
         loop_ = std::make_unique<engine::HeadlessLoop>(engine::Director::getInstance(), kFps);
         KpUtility::setClock([this] { return clockAtFrame(loop_->getFrameCount()); });
         voice_ = KpCCSoundNumber::shared();
@@ -136,7 +139,6 @@ protected:
         audio_.reset();
         engine::NotificationCenter::getInstance().removeAllObservers(this);
         KpUtility::setClock({});
-        engine::Director::getInstance().reset();
     }
 
     // The clock that the voice reads at a frame; the frame loop may run

@@ -5,6 +5,7 @@
 #include "engine/base/LogCapture.h"
 #include "engine/director/Director.h"
 #include "java/JavaTestVm.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,17 +19,16 @@ const char kClassPath[] = VOCALINO_BINARY_DIR "/vocalino-recording-partial.jar";
 
 class KpCCAdMissingTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
         JavaTestVm::takeCalls();
-        engine::Director::getInstance().reset();
         engine::Director::getInstance().setFrameSize(engine::Size(1080, 1920));
         KpCCUtility::resetResolution_X2_SHOW_ALL();
     }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
-    }
+    void TearDown() override { EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck()); }
 };
 
 TEST_F(KpCCAdMissingTest, FailedConversionCountsAsNoPixelsAndTheRequestStillGoesOut) {

@@ -7,6 +7,7 @@
 #include "engine/java/JavaLocalRef.h"
 #include "engine/time/NotificationCenter.h"
 #include "java/JavaTestVm.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,10 +29,12 @@ const char kEvent[] = "KP_CC_EVENT_AD_REQUEST_RESULT";
 
 class KpCCAdTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         ASSERT_NE(JavaTestVm::start(kClassPath), nullptr);
         JavaTestVm::takeCalls();
-        engine::Director::getInstance().reset();
         engine::NotificationCenter::getInstance().addObserver(
             this, kEvent, [this](const engine::Value& object) {
                 posts_.push_back(object);
@@ -40,7 +43,6 @@ protected:
     }
     void TearDown() override {
         engine::NotificationCenter::getInstance().removeAllObservers(this);
-        engine::Director::getInstance().reset();
         EXPECT_FALSE(JavaTestVm::env()->ExceptionCheck());
     }
 

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +26,14 @@ using engine::RefPtr;
 
 class KpCCAnimationTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(
             std::make_unique<engine::MemorySettingsBackend>());
         engine::Application::setSystemLanguageOverride("zh_CN.UTF-8");
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
     }
     void TearDown() override {
@@ -39,7 +42,6 @@ protected:
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);
         engine::Application::setSystemLanguageOverride("");
-        engine::FileUtils::getInstance().reset();
     }
     // A picture whose width tells it apart.
     void picture(const std::string& name, int width) {

@@ -6,6 +6,7 @@
 #include "engine/platform/MemorySettingsBackend.h"
 #include "engine/platform/SettingsStore.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,20 @@ const char kUserLanguageKey[] = "KP_CC_USER_DEFAULT_USER_LANGUAGE";
 
 class KpCCResourceStringTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
         KpCCResourceString::releaseShared();
         auto backend = std::make_unique<engine::MemorySettingsBackend>();
         backend_ = backend.get();
         engine::SettingsStore::getInstance().setBackend(std::move(backend));
         engine::Application::setSystemLanguageOverride("en_US.UTF-8");
-        engine::FileUtils::getInstance().reset();
     }
     void TearDown() override {
         KpCCResourceString::releaseShared();
         engine::SettingsStore::getInstance().setBackend(nullptr);
         engine::Application::setSystemLanguageOverride("");
-        engine::FileUtils::getInstance().reset();
     }
 
     // A small table of the shapes that matter: a key in several languages,

@@ -2,6 +2,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,11 @@ using engine::Size;
 
 class KpCCUtilityPlatform : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance().reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
     void TearDown() override {
         Application::clearTargetPlatformOverride();
         Application::setSystemLanguageOverride("");
-        engine::Director::getInstance().reset();
     }
 };
 

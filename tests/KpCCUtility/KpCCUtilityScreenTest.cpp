@@ -6,6 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/RenderView.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,8 @@ using Paths = std::vector<std::string>;
 
 class KpCCUtilityScreen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-    }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-    }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
 
     static KpCCResolution chooseFor(float w, float h) {
         engine::Director::getInstance().setFrameSize(Size(w, h));

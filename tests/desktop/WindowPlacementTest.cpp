@@ -14,12 +14,9 @@ namespace {
 
 class WindowPlacementTest : public ::testing::Test {
 protected:
-    void SetUp() override { store.setBackend(std::make_unique<engine::MemorySettingsBackend>()); }
-    void TearDown() override { store.setBackend(nullptr); }
-
     // Two screens side by side, the first with a panel at its top.
     const std::vector<WindowPlacement::Area> screens = {{0, 40, 1600, 1160}, {1600, 0, 1280, 1024}};
-    engine::SettingsStore& store = engine::SettingsStore::getInstance();
+    engine::SettingsStore store;  // its own, in memory
 };
 
 TEST_F(WindowPlacementTest, MinimumKeepsTheFramesShapeAt240PixelsAcross) {

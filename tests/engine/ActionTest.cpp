@@ -14,6 +14,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,15 @@ using engine::Vec2;
 
 class ActionTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        director.reset();
         scene = engine::Scene::create();
         director.runWithScene(scene);
         node = Node::create();
         scene->addChild(node);
     }
-    void TearDown() override { director.reset(); }
 
     // Steps frames until the node has no action left; returns how many.
     unsigned long framesUntilDone(HeadlessLoop& loop, unsigned long limit = 100000) {

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,10 @@ using engine::Sprite;
 
 class AnimateTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        director.reset();
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         // Four frames told apart by their widths: 1 to 4 pixels.
         for (int i = 1; i <= 4; ++i) {
@@ -48,11 +50,7 @@ protected:
         }
         animation->setDelayPerUnit(0.5f);
     }
-    void TearDown() override {
-        director.reset();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::FileUtils::getInstance().reset();
-    }
+    void TearDown() override { engine::TextureCache::getInstance().removeAllTextures(); }
     // The frame on show, by its width; 9 is the sprite's own picture.
     int shown() const { return static_cast<int>(sprite->getContentSize().width); }
 

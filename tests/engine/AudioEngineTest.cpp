@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,6 @@ long frameAt(double time, int rate = 44100) { return std::lround(time * rate); }
 
 class AudioEngineTest : public testing::Test {
 protected:
-    void SetUp() override {
-        audio().reset();
-        engine::Director::getInstance().reset();
-        files().reset();
-        files().setResourceRoot(folder.path());
-        files().setSearchPaths({folder.path()});
-    }
-    void TearDown() override {
-        audio().reset();
-        files().reset();
-        engine::Director::getInstance().reset();
-    }
-
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
     static engine::FileUtils& files() { return engine::FileUtils::getInstance(); }
 
@@ -65,6 +53,10 @@ protected:
     }
 
     testsupport::TempFolder folder;
+    // A fresh engine for each test that finds the folder's files, going
+    // after everything below. A case of a loop that needs a clean engine
+    // (no cache, no voices, no output, every setting fresh) makes one more.
+    testsupport::TestEngineContext engine_{folder.path()};
     engine::HeadlessLoop loop{engine::Director::getInstance(), 60};
 };
 
@@ -85,7 +77,7 @@ TEST_F(AudioEngineTest, PlaysAnyPcmLayoutAtTheOutputRate) {
             if (p.channels == 2) s.push_back(-0.25);
         }
         folder.write("tone.wav", TestWav::encode(p.bits, p.channels, p.rate, s));
-        audio().reset();
+        testsupport::TestEngineContext fresh(folder.path());
         auto* out = renderTo(44100);
         ASSERT_NE(audio().playEffect("tone.wav"), 0u);
         out->renderUntil(1.0);
@@ -113,7 +105,7 @@ TEST_F(AudioEngineTest, MissingOrUndecodableFileWarnsOnceNamingItAndDoesNothingE
     for (const auto& [name, contents] : cases) {
         SCOPED_TRACE(name);
         if (contents) folder.write(name, *contents);
-        audio().reset();
+        testsupport::TestEngineContext fresh(folder.path());
         auto* out = renderTo();
         engine::RecordingAudio recording;
         engine::LogCapture log;
@@ -164,7 +156,7 @@ TEST_F(AudioEngineTest, DecodesOnceAndPlaysFromTheCache) {
     EXPECT_EQ(out->getSamples()[0], 4321);
     EXPECT_TRUE(log.lines().empty());
 
-    audio().reset();  // drops the cache: now the file is gone for good
+    testsupport::TestEngineContext fresh(folder.path());  // no cache: now the file is gone for good
     EXPECT_EQ(audio().playEffect("once.wav"), 0u);
     EXPECT_EQ(log.lines().size(), 1u);
 }
@@ -278,10 +270,31 @@ TEST_F(AudioEngineTest, StopPauseAndResumeActOnTheFrameOfTheCall) {
     }
 }
 
-TEST_F(AudioEngineTest, OutputIsOwnedAndDroppedByReset) {
-    auto* out = renderTo();
-    EXPECT_EQ(audio().getOutput(), static_cast<engine::AudioOutput*>(out));
-    audio().reset();
+// Records what the engine does with it, up to its own end.
+class ProbeOutput : public engine::AudioOutput {
+public:
+    explicit ProbeOutput(std::vector<std::string>* events) : events_(events) {}
+    ~ProbeOutput() override { events_->push_back("destroyed"); }
+    int getSampleRate() const override { return 44100; }
+    void attach(engine::Mixer* mixer) override {
+        events_->push_back(mixer ? "attach mixer" : "attach none");
+    }
+    void sync(double /*time*/) override {}
+
+private:
+    std::vector<std::string>* events_;
+};
+
+TEST_F(AudioEngineTest, TheOutputIsOwnedAndLetsGoOfTheMixerBeforeItGoes) {
+    std::vector<std::string> events;
+    {
+        testsupport::TestEngineContext fresh(folder.path());
+        audio().setOutput(std::make_unique<ProbeOutput>(&events));
+        EXPECT_NE(audio().getOutput(), nullptr);
+        audio().setEffectsVolume(0.5f);
+    }
+    // A device thread pulls no more once it is told: only then does it go.
+    EXPECT_EQ(events, (std::vector<std::string>{"attach mixer", "attach none", "destroyed"}));
     EXPECT_EQ(audio().getOutput(), nullptr);
     EXPECT_FLOAT_EQ(audio().getEffectsVolume(), 1.0f);
 }
@@ -309,10 +322,10 @@ TEST_F(AudioEngineTest, AClipTruncatedInPlaceAfterLoadingStillPlays) {
     const auto& samples = out->getSamples();
     ASSERT_GE(samples.size(), 2000u);
     EXPECT_EQ(samples[2 * 999], 9990);
-    // Mapping is a choice a short run makes, and reset forgets it.
+    // Mapping is a choice a short run makes; the next run starts without it.
     audio().setMappedFiles(true);
     EXPECT_TRUE(audio().isMappedFiles());
-    audio().reset();
+    testsupport::TestEngineContext fresh(folder.path());
     EXPECT_FALSE(audio().isMappedFiles());
 }
 

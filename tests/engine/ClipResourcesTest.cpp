@@ -4,6 +4,7 @@
 #include "engine/backends/sdl2/SdlWavDecoder.h"
 #include "engine/base/LogCapture.h"
 #include "engine/platform/FileUtils.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -144,18 +145,15 @@ TEST_P(ClipResourcesTest, IsPresentDecodableWithinItsLengthAndStartsAtOnce) {
 
 TEST_P(ClipResourcesTest, TheEngineFindsItThroughTheSearchPaths) {
     const Clip clip = GetParam();
+    testsupport::TestEngineContext engine;
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.reset();
     files.setResourceRoot(resourceRoot());
     files.setSearchPaths({kEnglish, kChinese, kKeys, kCommon});
-    engine::AudioEngine::getInstance().reset();
     engine::LogCapture log;
     EXPECT_TRUE(engine::AudioEngine::getInstance().preloadEffect(clip.name));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
     EXPECT_EQ(files.fullPathForFilename(clip.name),
               resourceRoot() + "/" + clip.folder + "/" + clip.name);
-    engine::AudioEngine::getInstance().reset();
-    files.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryNamedSound, ClipResourcesTest, testing::ValuesIn(kClips),

@@ -14,6 +14,7 @@
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +88,12 @@ private:
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        director.reset();
-        director.setRenderer(&renderer);
-    }
-    void TearDown() override { director.reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
+    void SetUp() override { director.setRenderer(&renderer); }
+    // The scenes log into the members below: they leave while those exist.
+    void TearDown() override { director.end(); }
 
     RefPtr<LoggingScene> makeScene(const std::string& name) {
         auto scene = engine::makeRef<LoggingScene>(calls, name);
@@ -329,36 +331,6 @@ TEST_F(DirectorTest, FrameIntervalRefusesWhatCannotPaceALoop) {
         EXPECT_EQ(director.getAnimationInterval(), 1.0 / 30) << bad;
     }
     EXPECT_EQ(logs.lines().size(), 3u);
-}
-
-TEST_F(DirectorTest, ResetReturnsToAFreshState) {
-    bool ran = false;
-    director.setAnimationInterval(1.0 / 30);
-    director.setDisplayStats(true);
-    director.stopAnimation();
-    auto scene = makeScene("main");
-    director.runWithScene(scene);
-    scene->runAction(engine::RepeatForever::create(engine::MoveBy::create(1, Vec2(1, 0))));
-    director.getScheduler().schedule([&](float) { ran = true; }, &target, 0.0f, "t");
-    director.getScheduler().performFunctionInUIThread([&] { ran = true; });
-    director.startAnimation();
-    director.mainLoop(0.5);
-    ran = false;
-    director.getScheduler().performFunctionInUIThread([&] { ran = true; });
-
-    director.reset();
-    EXPECT_FALSE(ran) << "reset does not run what was handed over";
-    EXPECT_EQ(director.getAnimationInterval(), 1.0 / 60);
-    EXPECT_FALSE(director.isDisplayStats());
-    EXPECT_TRUE(director.isAnimating());
-    EXPECT_EQ(director.getRunningScene(), nullptr);
-    EXPECT_FALSE(scene->isRunning());
-    EXPECT_EQ(director.getActionManager().getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(director.getRenderer(), nullptr);
-    EXPECT_EQ(director.getTotalFrames(), 0u);
-    EXPECT_EQ(director.getTotalTime(), 0.0);
-    director.mainLoop(1.0 / 60);
-    EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,13 @@ using engine::Vec2;
 
 class EventDispatcherTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        director.reset();
         scene = engine::Scene::create();
         director.runWithScene(scene);
     }
-    void TearDown() override { director.reset(); }
 
     // A 100x100 square at a position in its parent, whose listener claims
     // touches inside it (hit-tested through world-to-node conversion) and
@@ -99,7 +101,7 @@ TEST_F(EventDispatcherTest, TheNodeDrawnAboveIsAskedFirstAndASwallowingClaimEnds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        scene->removeAllChildren();  // the last case's buttons and listeners go
         calls.clear();
         // Added first but drawn above: z decides, not the order of adding.
         button(scene.get(), "top", Vec2(50, 50), 1, c.topSwallows);

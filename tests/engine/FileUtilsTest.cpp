@@ -51,7 +51,6 @@ private:
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        files.reset();
         tmp.write("root/top.txt", "top");
         tmp.write("root/a/x.txt", "from a");
         tmp.write("root/b/x.txt", "from b");
@@ -61,11 +60,9 @@ protected:
         root = tmp.path() + "/root";
         files.setResourceRoot(root);
     }
-    void TearDown() override { files.reset(); }
-
     testsupport::TempFolder tmp;
     std::string root;
-    FileUtils& files = FileUtils::getInstance();
+    FileUtils files;  // a fresh one for each test
 };
 
 TEST_F(FileUtilsTest, SearchPathsAreKeptExactlyAsGiven) {
@@ -312,7 +309,7 @@ TEST_F(FileUtilsTest, TheListingCacheIsTakenAgainWhenThePathsChange) {
     EXPECT_EQ(files.getStringFromFile("x.txt"), "from the other root");
 }
 
-TEST_F(FileUtilsTest, TheListingCacheIsOffByDefaultAndAfterReset) {
+TEST_F(FileUtilsTest, TheListingCacheIsOffByDefault) {
     EXPECT_FALSE(files.isFolderListingCache());
     files.setSearchPaths({"a"});
     EXPECT_EQ(files.fullPathForFilename("new.txt"), "");
@@ -320,8 +317,7 @@ TEST_F(FileUtilsTest, TheListingCacheIsOffByDefaultAndAfterReset) {
     EXPECT_EQ(files.fullPathForFilename("new.txt"), root + "/a/new.txt");  // asked afresh
 
     files.setFolderListingCache(true);
-    files.reset();
-    EXPECT_FALSE(files.isFolderListingCache());
+    EXPECT_FALSE(FileUtils().isFolderListingCache());
 }
 
 // Root discovery, one input at a time.
@@ -382,21 +378,16 @@ TEST_F(FileUtilsRoot, FoundFromTheVariableThenBesideTheProgramThenTheBakedInCopy
 TEST_F(FileUtilsRoot, ExplicitRootWinsOverTheVariable) {
     EnvironmentVariable var("VOCALINO_RESOURCES");
     var.set(p("env"));
-    FileUtils& files = FileUtils::getInstance();
-    files.reset();
+    FileUtils files;
     EXPECT_EQ(files.getResourceRoot(), p("env"));
     files.setResourceRoot(p("baked"));
     EXPECT_EQ(files.getResourceRoot(), p("baked"));
-    files.reset();
 }
 
 TEST_F(FileUtilsRoot, WithoutTheVariableTheBuiltProgramFindsTheSourceTreesResources) {
     EnvironmentVariable var("VOCALINO_RESOURCES");
     var.unset();
-    FileUtils& files = FileUtils::getInstance();
-    files.reset();
-    const fs::path found = files.getResourceRoot();
-    files.reset();
+    const fs::path found = FileUtils().getResourceRoot();
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(fs::canonical(found), fs::canonical(VOCALINO_SOURCE_DIR "/resources"));
 }

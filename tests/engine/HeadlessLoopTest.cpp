@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ using engine::HeadlessLoop;
 
 class HeadlessLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::getInstance().reset(); }
-    void TearDown() override { Director::getInstance().reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
     Director& director = Director::getInstance();
 };
 
@@ -45,7 +46,6 @@ TEST_F(HeadlessLoopTest, AdvanceStepsEveryFrameDueWithinTheTime) {
     for (const Case& c :
          {Case{60, 0.1, 6}, Case{60, 1.0 / 3.0, 20}, Case{60, 0.01, 0}, Case{60, 0.0, 0},
           Case{60, -1.0, 0}, Case{30, 0.1, 3}, Case{50, 0.1, 5}, Case{60, 600.0, 36000}}) {
-        Director::getInstance().reset();
         HeadlessLoop loop(director, c.fps);
         loop.advance(c.seconds);
         EXPECT_EQ(loop.getFrameCount(), c.frames) << c.seconds << " s at " << c.fps << " fps";
@@ -127,9 +127,10 @@ TEST_F(HeadlessLoopTest, NodeTimersRunOnTheFrameLoopAndGoAwayWithTheNode) {
 }
 
 TEST_F(HeadlessLoopTest, TheFrameClockIsTheLoopsTimeExactlyHoweverLongItRuns) {
-    auto& clock = engine::FrameClock::shared();
     for (int fps : {60, 50, 30}) {
-        director.reset();
+        testsupport::TestEngineContext fresh;
+        auto& clock = engine::FrameClock::shared();
+        Director& director = Director::getInstance();
         HeadlessLoop loop(director, fps);
         for (unsigned long frame = 1; frame <= 36000; ++frame) {
             loop.stepFrame();
@@ -160,10 +161,10 @@ TEST_F(HeadlessLoopTest, AnIdleStretchIsPassedOverInOneFrame) {
     EXPECT_EQ(seen[3], 999999999999.0);
     EXPECT_NEAR(director.getTotalTime(), 999999999999.0, 1e5);
     // Busy all along, it is the frame-by-frame advance.
-    Director::getInstance().reset();
-    HeadlessLoop busy(director);
+    testsupport::TestEngineContext fresh;
+    HeadlessLoop busy(Director::getInstance());
     busy.advance(0.5, [] { return true; });
-    EXPECT_EQ(director.getTotalFrames(), 30u);
+    EXPECT_EQ(Director::getInstance().getTotalFrames(), 30u);
 }
 
 // A host that writes only its last frame steps the others undrawn: timers

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -101,6 +102,51 @@ TEST(Log, CapturesMayComeAndGoWhileAnotherThreadLogs) {
     logger.join();
     engine::Log::setSink(std::move(previous));
     EXPECT_EQ(seen, 20000) << "each capture saw its own line";
+}
+
+// A sink with state of its own and no lock, as a host writes one: lines
+// from many threads reach it one at a time and whole (the thread sanitizer
+// build also catches two writes at once), and once it is replaced it is not
+// called any more, so the host may drop what it uses.
+TEST(Log, TheSinkIsCalledForOneLineAtATimeAndNotAfterItIsReplaced) {
+    struct Unguarded {
+        std::vector<std::string> lines;
+        int inside = 0;
+        int most = 0;
+        bool replaced = false;
+        bool calledAfter = false;
+    } s;
+    auto previous = engine::Log::setSink([&s](const std::string& line) {
+        if (s.replaced) s.calledAfter = true;
+        s.most = std::max(s.most, ++s.inside);
+        s.lines.push_back(line);
+        std::this_thread::yield();  // a slow sink: another thread would overtake it
+        --s.inside;
+    });
+    constexpr int kThreads = 4;
+    constexpr int kLines = 500;
+    std::atomic<int> finished{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t, &finished, &stop] {
+            for (int i = 0; i < kLines; ++i) engine::Log::print("thread %d line %d", t, i);
+            ++finished;
+            while (!stop) engine::Log::print("after");
+        });
+    }
+    while (finished < kThreads) std::this_thread::yield();
+    engine::Log::setSink([](const std::string&) {});
+    s.replaced = true;  // no lock: nothing may call the old sink any more
+    stop = true;
+    for (auto& t : threads) t.join();
+    engine::Log::setSink(std::move(previous));
+    EXPECT_EQ(s.most, 1) << "two threads were in the sink at once";
+    EXPECT_FALSE(s.calledAfter);
+    const auto numbered = std::count_if(s.lines.begin(), s.lines.end(), [](const std::string& l) {
+        return l.rfind("thread ", 0) == 0;
+    });
+    EXPECT_EQ(numbered, kThreads * kLines);
 }
 
 TEST(Log, CaptureCountsMatchingLines) {

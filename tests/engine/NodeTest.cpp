@@ -6,6 +6,7 @@
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Scheduler.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ void expectRect(const Rect& actual, const Rect& expected) {
 
 class NodeTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::NodeContext::scheduler().reset(); }
-    void TearDown() override { engine::NodeContext::scheduler().reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
 };
 
 TEST_F(NodeTest, DrawsByZOrderThenOrderOfAdding) {

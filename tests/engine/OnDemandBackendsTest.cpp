@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,9 @@ TEST(OnDemandBackendsTest, LayoutWithoutTheModuleAndClearFailuresWithoutIt) {
     engine::DrawingModule::setPath(dir.path() + "/no-such-module.so");
     ASSERT_TRUE(testsupport::writePicture(dir.path() + "/key.png",
                                           testsupport::solidImage(12, 8, testsupport::kRed)));
-    engine::FileUtils::getInstance().reset();
+    testsupport::TestEngineContext engine;  // its decoders are replaced below
     engine::FileUtils::getInstance().setResourceRoot(dir.path());
     engine::TextureCache& cache = engine::TextureCache::getInstance();
-    cache.removeAllTextures();
     cache.setImageDecoder(std::make_unique<engine::OnDemandImageDecoder>());
 
     auto texture = cache.addImage("key.png");
@@ -77,10 +77,6 @@ TEST(OnDemandBackendsTest, LayoutWithoutTheModuleAndClearFailuresWithoutIt) {
     EXPECT_FALSE(label->getTexture());
 
     engine::DrawingModule::setEnabled(true);
-    engine::TextRasterizer::setShared(nullptr);
-    cache.removeAllTextures();
-    cache.setImageDecoder(nullptr);
-    engine::FileUtils::getInstance().reset();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,12 @@ using engine::AudioEngine;
 class RecordingAudioTest : public testing::Test {
 protected:
     void SetUp() override {
-        AudioEngine::getInstance().reset();
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::FileUtils::getInstance().setResourceRoot(folder.path());
-        engine::FileUtils::getInstance().setSearchPaths({folder.path()});
         folder.write("a.wav", testsupport::TestWav::constant16(1, 44100, 10, 1));
         folder.write("b.wav", testsupport::TestWav::constant16(1, 44100, 10, 1));
     }
-    void TearDown() override {
-        AudioEngine::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
-    }
-
     testsupport::TempFolder folder;
+    // A fresh engine for each test that finds the folder's files.
+    testsupport::TestEngineContext engine_{folder.path()};
     engine::HeadlessLoop loop{engine::Director::getInstance(), 60};
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/LogCapture.h"
 #include "engine/director/Director.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -207,8 +208,8 @@ TEST(RenderView, DesignPointsMapToTheFramePixelsTouchesComeFrom) {
 
 class DirectorRenderView : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Director::getInstance().reset(); }
-    void TearDown() override { engine::Director::getInstance().reset(); }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
 };
 
 TEST_F(DirectorRenderView, FrameSizeForwardsToTheAttachedView) {
@@ -238,18 +239,6 @@ TEST_F(DirectorRenderView, WindowSizeIsTheViewsDesignArea) {
     director.getRenderView()->setDesignResolutionSize(960, 640, ResolutionPolicy::FixedHeight);
     EXPECT_FLOAT_EQ(director.getWinSize().width, 1920.0f / 1.6875f);
     EXPECT_FLOAT_EQ(director.getWinSize().height, 640.0f);
-}
-
-TEST_F(DirectorRenderView, ResetRestoresTheDefaultViewAndContentScale) {
-    auto& director = engine::Director::getInstance();
-    director.setFrameSize(Size(1080, 1920));
-    director.setContentScaleFactor(2.0f);
-    EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 2.0f);
-    director.reset();
-    ASSERT_NE(director.getRenderView(), nullptr);
-    EXPECT_FALSE(director.getRenderView()->hasDesignResolution());
-    EXPECT_FLOAT_EQ(director.getContentScaleFactor(), 1.0f);
-    EXPECT_EQ(director.getFrameSize(), Size(640, 960));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,10 @@ const Rgba kGrey{40, 40, 40, 255};
 
 class RenderedFrameTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        director.reset();
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         std::string error;
         renderer = engine::SdlRenderer::createOffscreen(64, 96, &error);
@@ -47,11 +49,7 @@ protected:
         director.setContentScaleFactor(2.0f);
         director.setRenderer(renderer.get());
     }
-    void TearDown() override {
-        director.reset();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::FileUtils::getInstance().reset();
-    }
+    void TearDown() override { engine::TextureCache::getInstance().removeAllTextures(); }
     engine::Director& director = engine::Director::getInstance();
     TempFolder dir;
     std::unique_ptr<engine::SdlRenderer> renderer;

@@ -294,18 +294,6 @@ TEST_F(SchedulerTest, TimerScheduledByAHandedOverFunctionCountsFromThatUpdate) {
     EXPECT_EQ(frames, (std::vector<long>{7, 13}));
 }
 
-TEST_F(SchedulerTest, ResetDropsTimersAndPendingFunctions) {
-    bool ran = false;
-    std::vector<long> frames;
-    scheduler.schedule(recordInto(&frames), &target, 0.0f, "tick");
-    scheduler.performFunctionInUIThread([&] { ran = true; });
-    scheduler.reset();
-    EXPECT_FALSE(scheduler.isScheduled("tick", &target));
-    step(3);
-    EXPECT_FALSE(ran);
-    EXPECT_TRUE(frames.empty());
-}
-
 }  // namespace
 
 TEST_F(SchedulerTest, TimeUntilTheNextTimerIsWhatAnIdleHostMaySleep) {

@@ -7,6 +7,7 @@
 #include "engine/render/RenderView.h"
 #include "engine/scene/NodeContext.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,10 @@ public:
 // scene; touches go through the engine's dispatcher on virtual time.
 class ScrollViewTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        engine::Director::getInstance().reset();
         ScrollView::setDisplayPixelsPerInch(0);
         scene_ = engine::Scene::create();
         engine::Director::getInstance().runWithScene(scene_);
@@ -72,7 +75,6 @@ protected:
         content_ = RefPtr<Quad>();
         scene_ = RefPtr<engine::Scene>();
         ScrollView::setDisplayPixelsPerInch(0);
-        engine::Director::getInstance().reset();
     }
 
     static engine::EventDispatcher& input() { return engine::EventDispatcher::getInstance(); }

@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <gtest/gtest.h>
 
@@ -48,17 +49,11 @@ private:
 class SdlAudioOutputTest : public testing::Test {
 protected:
     void SetUp() override {
-        AudioEngine::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::FileUtils::getInstance().setResourceRoot(folder.path());
-        engine::FileUtils::getInstance().setSearchPaths({folder.path()});
         folder.write("key.wav", testsupport::TestWav::constant16(1, 44100, 2000, 3000));
     }
-    void TearDown() override {
-        AudioEngine::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-    }
     testsupport::TempFolder folder;
+    // A fresh engine for each test that finds the folder's files.
+    testsupport::TestEngineContext engine_{folder.path()};
 };
 
 TEST_F(SdlAudioOutputTest, OpensOnFirstUseWithSmallBuffersAndTheCallbackPullsTheMixer) {

@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "support/TempFolder.h"
 #include "support/engine/PixelChecks.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,10 @@ using namespace testsupport;
 
 class SpriteDrawingTest : public ::testing::Test {
 protected:
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
+
     void SetUp() override {
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         engine::TextureCache::getInstance().setContentScaleFactor(1.0f);
         std::string error;
@@ -49,13 +52,7 @@ protected:
         ASSERT_TRUE(writePicture(dir.path() + "/blue.png", solidImage(8, 8, kBlue)));
         root = engine::Node::create();
     }
-    void TearDown() override {
-        root.reset();
-        engine::SpriteFrameCache::getInstance().removeSpriteFrames();
-        engine::TextureCache::getInstance().removeAllTextures();
-        engine::TextureCache::getInstance().setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance().reset();
-    }
+    void TearDown() override { root.reset(); }
     // Pixel (x, y) counted in points from the bottom left, as nodes are placed.
     Rgba at(const Image& image, int x, int y) const {
         return pixelAt(image, x, image.height - 1 - y);

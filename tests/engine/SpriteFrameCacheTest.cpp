@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,13 @@ std::string plist(const std::string& frames, const std::string& metadata) {
 class SpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         // The sheet picture: 64x32 pixels.
         ASSERT_TRUE(testsupport::writePicture(dir.path() + "/sheet.png",
                                               testsupport::solidImage(64, 32, testsupport::kRed)));
     }
-    void TearDown() override {
-        frames.removeSpriteFrames();
-        TextureCache::getInstance().removeAllTextures();
-        engine::FileUtils::getInstance().reset();
-    }
-
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
     testsupport::TempFolder dir;
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
 };
@@ -265,6 +261,48 @@ TEST_F(SpriteFrameCacheTest, SheetsShareNamesAndOnlyUnusedFramesAreDropped) {
     TextureCache::getInstance().removeUnusedTextures();
     EXPECT_EQ(frames.getSpriteFrameCount(), 0u);
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+// "Load it unless it is loaded" must end with every frame of the sheet,
+// after the cache was cleared of what no node uses (the platform bridge's
+// clearUnusedCache) or after single frames were taken out.
+TEST_F(SpriteFrameCacheTest, ASheetWhoseFramesWereDroppedIsNotLoadedAndLoadsAgain) {
+    const std::string meta = metadataFor(2);
+    dir.write("one.plist",
+              plist("<key>x</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict>"
+                    "<key>y</key><dict><key>frame</key><string>{{4,0},{4,4}}</string></dict>",
+                    meta));
+    dir.write(
+        "two.plist",
+        plist("<key>z</key><dict><key>frame</key><string>{{8,0},{4,4}}</string></dict>", meta));
+    auto loadUnlessLoaded = [this](const char* sheet) {
+        if (!frames.isSpriteFramesWithFileLoaded(sheet)) {
+            EXPECT_TRUE(frames.addSpriteFramesWithFile(sheet)) << sheet;
+        }
+    };
+    loadUnlessLoaded("one.plist");
+    loadUnlessLoaded("two.plist");
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    engine::RefPtr<engine::SpriteFrame> held = frames.getSpriteFrameByName("z");
+
+    frames.removeUnusedSpriteFrames();
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("one.plist")) << "all its frames are gone";
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("two.plist")) << "a node holds its frame";
+    loadUnlessLoaded("one.plist");
+    EXPECT_TRUE(frames.getSpriteFrameByName("x"));
+    EXPECT_TRUE(frames.getSpriteFrameByName("y"));
+    EXPECT_EQ(frames.getSpriteFrameByName("z"), held);
+
+    // One frame taken out: the sheet is not whole, and loads whole again.
+    frames.removeSpriteFrameByName("y");
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    loadUnlessLoaded("one.plist");
+    EXPECT_TRUE(frames.getSpriteFrameByName("y"));
+    EXPECT_TRUE(frames.isSpriteFramesWithFileLoaded("one.plist"));
+    // Its last frame taken out by name: forgotten as well.
+    frames.removeSpriteFrameByName("z");
+    EXPECT_FALSE(frames.isSpriteFramesWithFileLoaded("two.plist"));
+    EXPECT_EQ(held->getReferenceCount(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/HostilePictures.h"
 #include "support/TempFolder.h"
+#include "support/engine/TestEngineContext.h"
 #include "support/engine/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,14 @@ using engine::TextureCache;
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::FileUtils::getInstance().reset();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         engine::FileUtils::getInstance().setSearchPaths({"hd", ""});
         dir.makeFolder("hd");
         ASSERT_TRUE(testsupport::writePicture(dir.path() + "/hd/key.png",
                                               testsupport::solidImage(20, 10, testsupport::kRed)));
     }
-    void TearDown() override {
-        cache.removeAllTextures();
-        cache.setContentScaleFactor(1.0f);
-        engine::FileUtils::getInstance().reset();
-    }
+    // A fresh engine for each test, going after everything below.
+    testsupport::TestEngineContext engine_;
     testsupport::TempFolder dir;
     TextureCache& cache = TextureCache::getInstance();
 };

@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtils.h"
 #include "support/TempFolder.h"
 #include "support/TestWav.h"
+#include "support/engine/TestEngineContext.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -59,19 +60,9 @@ uint16_t u16(const std::vector<unsigned char>& b, size_t at) {
 class WavRenderOutputTest : public testing::Test {
 protected:
     void SetUp() override {
-        AudioEngine::getInstance().reset();
-        engine::Director::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::FileUtils::getInstance().setResourceRoot(folder.path());
-        engine::FileUtils::getInstance().setSearchPaths({folder.path()});
         folder.write("clip.wav",
                      testsupport::TestWav::constant16(1, 44100, kClipFrames, kClipValue));
         folder.write("loop.wav", testsupport::TestWav::constant16(1, 44100, 50, 100));
-    }
-    void TearDown() override {
-        AudioEngine::getInstance().reset();
-        engine::FileUtils::getInstance().reset();
-        engine::Director::getInstance().reset();
     }
 
     WavRenderOutput* renderTo(int rate, double start = 0.0) {
@@ -93,6 +84,9 @@ protected:
     }
 
     testsupport::TempFolder folder;
+    // A fresh engine for each test that finds the folder's files; a case
+    // that needs a clean one (the clock at zero, no output) makes one more.
+    testsupport::TestEngineContext engine_{folder.path()};
 };
 
 struct OnsetCase {
@@ -110,8 +104,7 @@ TEST_F(WavRenderOutputTest, EachClipStartsAtTheFrameOfItsTime) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz at " << c.fps << " fps");
-        AudioEngine::getInstance().reset();
-        engine::Director::getInstance().reset();
+        testsupport::TestEngineContext fresh(folder.path());
         auto* out = renderTo(c.rate);
         engine::HeadlessLoop loop(engine::Director::getInstance(), c.fps);
         const std::vector<double> times = playAfterFrames(loop, c.gaps);
@@ -199,8 +192,7 @@ TEST_F(WavRenderOutputTest, WritesA16BitStereoPcmFileOfWhatWasRendered) {
 TEST_F(WavRenderOutputTest, TheSameCallsRenderTheSameBytes) {
     std::vector<std::vector<unsigned char>> files;
     for (int run = 0; run < 2; ++run) {
-        AudioEngine::getInstance().reset();
-        engine::Director::getInstance().reset();
+        testsupport::TestEngineContext fresh(folder.path());
         auto* out = renderTo(48000);
         engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
         loop.stepFrames(3);
@@ -351,8 +343,7 @@ protected:
     // Renders the case through the engine, streamed or not; the file's bytes.
     std::vector<unsigned char> renderCase(const StreamCase& c, bool stream,
                                           const std::string& path) {
-        AudioEngine::getInstance().reset();
-        engine::Director::getInstance().reset();
+        testsupport::TestEngineContext fresh(folder.path());
         auto* out = renderTo(c.rate);
         engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
         if (stream && c.streamFirst) {
@@ -412,6 +403,8 @@ TEST_F(WavRenderStreamTest, AnExistingFileIsReplacedOnlyWhole) {
     for (bool finishIt : {false, true}) {
         SCOPED_TRACE(finishIt ? "finished" : "dropped unfinished");
         {
+            // Its output goes with it, finished or not.
+            testsupport::TestEngineContext fresh(folder.path());
             auto* out = renderTo(44100);
             ASSERT_TRUE(out->streamTo(path));
             engine::HeadlessLoop loop(engine::Director::getInstance(), 60);
@@ -425,9 +418,7 @@ TEST_F(WavRenderStreamTest, AnExistingFileIsReplacedOnlyWhole) {
                 EXPECT_EQ(now.size(), 44 + out->getFrameCount() * 4);
                 EXPECT_EQ(std::string(now.begin(), now.begin() + 4), "RIFF");
             }
-            AudioEngine::getInstance().reset();  // drops the output
         }
-        engine::Director::getInstance().reset();
         EXPECT_TRUE(leftovers(path).empty());
         const auto after = readFile(path);
         EXPECT_EQ(std::string(after.begin(), after.end()) == "the old file", !finishIt);

@@ -1,7 +1,8 @@
 # Wiring for the tests that run a Java VM: the jars they load, the JNI
 # header, an output check for -Xcheck:jni reports, and the Java programs.
 set(VOCALINO_JAVA_VM_TESTS JavaBridgeTest KpCCUtilityJavaTest KpCCUtilityJavaMissingTest
-  KpCCAdTest KpCCAdMissingTest AppCommonAdTest AppSettingsExportsTest MainSceneJavaTest)
+  KpCCAdTest KpCCAdMissingTest AppCommonAdTest AppSettingsExportsTest MainSceneJavaTest
+  NativeExportsBeforeLaunchTest)
 set(VOCALINO_JNI_REPORTS "WARNING in native method|FATAL ERROR in native method|WARNING: JNI")
 foreach(t IN LISTS VOCALINO_JAVA_VM_TESTS)
   if(TARGET ${t})

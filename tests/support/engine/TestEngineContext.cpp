@@ -1,23 +1,27 @@
-// Linked into every engine and app test: the test program is the host, and
-// like the desktop program it hands the engine its backends — the SDL2 file
-// decoders for sounds and pictures and the fontconfig text rasterizer.
+#include "support/engine/TestEngineContext.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/fontconfig/FontconfigTextRasterizer.h"
 #include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/backends/sdl2/SdlWavDecoder.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/TextureCache.h"
 
 #include <memory>
 
-namespace {
+namespace testsupport {
 
-const bool kInstalled = [] {
+TestEngineContext::TestEngineContext() {
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::SdlWavDecoder>());
     engine::TextureCache::getInstance().setImageDecoder(
         std::make_unique<engine::SdlImageDecoder>());
     engine::TextRasterizer::setShared(std::make_unique<engine::FontconfigTextRasterizer>());
-    return true;
-}();
+}
 
-}  // namespace
+TestEngineContext::TestEngineContext(const std::string& filesFolder) : TestEngineContext() {
+    engine::FileUtils::getInstance().setResourceRoot(filesFolder);
+    engine::FileUtils::getInstance().setSearchPaths({filesFolder});
+}
+
+}  // namespace testsupport
