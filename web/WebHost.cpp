@@ -7,6 +7,7 @@
 #include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/context/EngineContext.h"
 #include "engine/backends/web/WebAudioOutput.h"
 #include "engine/backends/web/WebImageDecoder.h"
 #include "engine/backends/web/WebRenderer.h"
@@ -59,6 +60,7 @@ bool WebHost::start(const Options& options, std::string* error) {
         *error = "bad frame size";
         return false;
     }
+    engine_ = std::make_unique<engine::EngineContext>();
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::WebWavDecoder>());
     engine::TextureCache::getInstance().setImageDecoder(
         std::make_unique<engine::WebImageDecoder>());

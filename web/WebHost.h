@@ -9,8 +9,9 @@
 class HostControl;
 
 namespace engine {
+class EngineContext;
 class WebRenderer;
-}
+}  // namespace engine
 
 namespace vocalino {
 
@@ -60,6 +61,9 @@ private:
     WebHost();
     ~WebHost();
     void act(const WindowKeyAction& action, const std::string& code);
+    // The engine's facilities for the page's one run: made first, so
+    // everything below goes before it.
+    std::unique_ptr<engine::EngineContext> engine_;
     std::unique_ptr<engine::WebRenderer> renderer_;
     std::unique_ptr<HostControl> control_;
     // Calculator keys held down, by physical key, and the tag each holds.
