@@ -28,7 +28,22 @@ public:
     }
 };
 
+// The three facilities the sheet reader uses, installed for the whole run
+// as an engine context would install them (the rest of the engine is not
+// built into this target).
+struct Facilities {
+    Facilities() {
+        engine::FileUtils::setInstance(&files);
+        engine::TextureCache::setInstance(&textures);
+        engine::SpriteFrameCache::setInstance(&frames);
+    }
+    engine::FileUtils files;
+    engine::TextureCache textures;
+    engine::SpriteFrameCache frames;
+};
+
 std::string folder() {
+    static Facilities facilities;
     static const std::string path = [] {
         char name[] = "/tmp/vocalino-sheet-fuzz-XXXXXX";
         const char* made = mkdtemp(name);

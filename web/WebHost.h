@@ -5,13 +5,13 @@
 #include <string>
 
 #include "desktop/WindowKeys.h"
+#include "engine/context/EngineContext.h"
 
 class HostControl;
 
 namespace engine {
-class EngineContext;
 class WebRenderer;
-}  // namespace engine
+}
 
 namespace vocalino {
 
@@ -61,9 +61,9 @@ private:
     WebHost();
     ~WebHost();
     void act(const WindowKeyAction& action, const std::string& code);
-    // The engine's facilities for the page's one run: made first, so
-    // everything below goes before it.
-    std::unique_ptr<engine::EngineContext> engine_;
+    // The page's engine, for as long as the host lives: made first, gone
+    // last, after the app's control and the renderer.
+    engine::EngineContext engine_;
     std::unique_ptr<engine::WebRenderer> renderer_;
     std::unique_ptr<HostControl> control_;
     // Calculator keys held down, by physical key, and the tag each holds.

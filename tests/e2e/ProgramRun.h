@@ -18,6 +18,15 @@
 
 namespace e2e {
 
+// How long a run may take before it counts as hung. The sanitizer builds
+// run the longest inputs several times slower, and CI runs them beside
+// other tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr unsigned kHangSeconds = 300;
+#else
+constexpr unsigned kHangSeconds = 60;
+#endif
+
 struct Outcome {
     int status = -1;
     std::string out;
@@ -76,7 +85,7 @@ inline Outcome vocalino(const std::vector<std::string>& args,
         for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
         // Kept across exec: a program that hangs ends with SIGALRM and the
         // test reports it instead of waiting forever.
-        ::alarm(60);
+        ::alarm(kHangSeconds);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(VOCALINO_EXE));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

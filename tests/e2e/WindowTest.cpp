@@ -735,7 +735,13 @@ TEST_F(WindowTest, ASignalEndsTheWindowCleanlyAndByItsConvention) {
 TEST_F(WindowTest, FirstFrameComesBeforeTheJavaVmIsUpAndEarlyCallsAreAnswered) {
     WindowRun window(dir);
     ASSERT_TRUE(window.hasWindow()) << window.log();
-    const std::string log = window.log();
+    // The window shows before the calculator is drawn; a slow build (the
+    // sanitizers) may still be on its way to the first whole frame.
+    std::string log = window.log();
+    for (int i = 0; i < 300 && log.find("window: first frame at ") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        log = window.log();
+    }
     auto timeOf = [&log](const std::string& what) {
         const size_t at = log.find(what + " at ");
         return at == std::string::npos ? -1.0 : std::stod(log.substr(at + what.size() + 4));
