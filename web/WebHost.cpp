@@ -13,7 +13,6 @@
 #include "engine/backends/web/WebStorageSettingsBackend.h"
 #include "engine/backends/web/WebTextRasterizer.h"
 #include "engine/backends/web/WebWavDecoder.h"
-#include "engine/context/EngineContext.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
@@ -60,7 +59,6 @@ bool WebHost::start(const Options& options, std::string* error) {
         *error = "bad frame size";
         return false;
     }
-    engine_ = std::make_unique<engine::EngineContext>();
     engine::AudioEngine::getInstance().setDecoder(std::make_unique<engine::WebWavDecoder>());
     engine::TextureCache::getInstance().setImageDecoder(
         std::make_unique<engine::WebImageDecoder>());
