@@ -1,6 +1,6 @@
 #include "desktop/ClipboardText.h"
 
-#include "desktop/KeyTable.h"
+#include "Classes/KeyTable.h"
 
 namespace vocalino {
 namespace {

@@ -5,7 +5,13 @@
 
 namespace vocalino {
 
-// Options every command takes, plus the leftover arguments in order.
+// The program's commands; `vocalino` with none is the window.
+enum class Command { Window, Keys, Speak, Term, Screenshot };
+
+// What the command line asked for. Every option of every command is one row
+// of one table (CommandOptions.cpp): its name, its value, its help line, the
+// commands it does something for, and whether every command takes it. The
+// help of a command lists exactly its rows.
 struct CommandOptions {
     std::string settingsFile;  // --settings FILE
     bool settingsGiven = false;
@@ -19,36 +25,33 @@ struct CommandOptions {
     bool verbose = false;  // --verbose: diagnostics on stderr
     bool json = false;     // --json (keys, speak)
     bool play = false;     // --play (keys, speak)
+    bool tree = false;     // --tree (screenshot)
+    bool plain = false;    // --plain (term)
+    int voice = -1;        // --voice: a KpCCSoundNumberLanguage, -1 when not given
+    int sound = -1;        // --sound: 1 on, 0 off, -1 when not given
+    std::string wavFile;   // --wav FILE (speak); "-" is standard output
+    // The arguments that are no option, in order (tokens, numbers, files).
     std::vector<std::string> rest;
 
-    // Takes the common options out of args; command-specific flags are left
-    // in `rest` for the command. "--" ends option parsing; what follows is
-    // kept in `rest` after a "--" marker so commands can honour it too.
-    // `valueOptions` are the command's own options that take a value: they
-    // stay in `rest` with their value, which is never read as an option.
-    bool parse(const std::vector<std::string>& args, std::string* error,
-               const std::vector<std::string>& valueOptions = {});
+    // Parses the arguments of `command` (the command's name itself left
+    // out). Returns -1 to go on, else the exit status to end with: 0 after
+    // --help or --version (answered here), 2 after a bad option, reported
+    // as one line "vocalino COMMAND: ...". `usage` is the command's own
+    // text, printed by --help above its options.
+    int parseForCommand(Command command, const char* usage, const std::vector<std::string>& args);
+
+    // The command a command line names, and the arguments left for it:
+    // options of the table may come before the command's name as well as
+    // after it. False when the first word that is no option is no command.
+    static bool findCommand(const std::vector<std::string>& args, Command* command,
+                            std::vector<std::string>* rest, std::string* word);
+    static const char* commandName(Command command);
+    // The option lines of a command's help.
+    static std::string optionsHelp(Command command);
 
     static bool parseFrame(const std::string& text, int* width, int* height);
-
-    // The start every command shares: parses args and answers --help and
-    // --version. Returns -1 to go on, else the exit status to end with (0
-    // after help, 2 after a bad option, reported as "vocalino COMMAND: ...").
-    int parseForCommand(const char* command, const char* help, const std::vector<std::string>& args,
-                        const std::vector<std::string>& valueOptions = {});
-
-    // Takes the value of option rest[*i] (advancing *i); false with a
-    // message on stderr when it is missing, looks like an option itself, or
-    // is empty and `isPath`.
-    bool takeValue(const char* command, size_t* i, std::string* value, bool isPath = false) const;
-
-    // Why `value` cannot be the value of `option`, or "" when it can. An
-    // option's value never starts with "--": "--wav --play" forgot the file.
-    static std::string valueProblem(const std::string& option, const std::string* value,
-                                    bool isPath);
-
-    // The lines every command's --help ends with.
-    static const char* commonHelp();
+    // "zh" / "en" / "off" as a KpCCSoundNumberLanguage; false if unknown.
+    static bool parseVoice(const std::string& text, int* language);
 };
 
 }  // namespace vocalino

@@ -15,6 +15,7 @@
 #include <jni.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -132,7 +133,7 @@ std::string EmbeddedJavaVm::findJar() {
     return std::string();
 }
 
-std::string EmbeddedJavaVm::findLibJvm() {
+std::vector<std::string> EmbeddedJavaVm::libJvmCandidates() {
     std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
         candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
@@ -141,10 +142,13 @@ std::string EmbeddedJavaVm::findLibJvm() {
     candidates.push_back(VOCALINO_LIBJVM);
 #endif
     candidates.push_back("/usr/lib/jvm/default-java/lib/server/libjvm.so");
+    std::vector<std::string> found;
     for (const std::string& c : candidates) {
-        if (isFile(c)) return c;
+        if (isFile(c) && std::find(found.begin(), found.end(), c) == found.end()) {
+            found.push_back(c);
+        }
     }
-    return std::string();
+    return found;
 }
 
 namespace {
@@ -165,20 +169,27 @@ bool createVm(std::string* why) {
             *why = "no vocalino.jar next to the program (or VOCALINO_JAR)";
             return false;
         }
-        const std::string lib = EmbeddedJavaVm::findLibJvm();
-        if (lib.empty()) {
-            *why = "no Java VM installed (libjvm.so not found; set JAVA_HOME)";
-            return false;
-        }
-        void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            *why = std::string("cannot load ") + lib + ": " + ::dlerror();
-            return false;
-        }
+        // The first libjvm that loads and has the entry point; one that
+        // does not (a broken JAVA_HOME) hands over to the next.
         using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
-        auto create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
+        CreateVm create = nullptr;
+        std::string problems;
+        for (const std::string& lib : EmbeddedJavaVm::libJvmCandidates()) {
+            void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) {
+                const char* reason = ::dlerror();
+                problems += (problems.empty() ? "" : "; ") + std::string("cannot load ") + lib +
+                            (reason ? std::string(": ") + reason : std::string());
+                continue;
+            }
+            create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
+            if (create) break;
+            problems += (problems.empty() ? "" : "; ") + lib + " has no JNI_CreateJavaVM";
+            ::dlclose(handle);
+        }
         if (!create) {
-            *why = lib + " has no JNI_CreateJavaVM";
+            *why = problems.empty() ? "no Java VM installed (libjvm.so not found; set JAVA_HOME)"
+                                    : problems;
             return false;
         }
         // A small VM: the Java side only answers a few calls.
@@ -237,7 +248,6 @@ public:
         ready_.wait(lock, [this] { return done_; });
         if (handedOver_) return;
         handedOver_ = true;
-        if (!why_.empty()) engine::Log::print("Java side not started: %s", why_.c_str());
         // Logged here, on the UI thread: the times the window's are read against.
         engine::Log::print("window: Java VM up at %.6f, handed over at %.6f", upAt_,
                            monotonicSeconds());
@@ -247,6 +257,13 @@ public:
             g_running = true;
         }
         engine::JavaBridge::setJavaSide(before_);
+        if (!why_.empty()) {
+            if (requests().withoutVm) {
+                requests().withoutVm(why_);
+            } else {
+                engine::Log::print("Java side not started: %s", why_.c_str());
+            }
+        }
         handed_.notify_all();
     }
 

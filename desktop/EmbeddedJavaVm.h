@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vocalino {
 
@@ -15,6 +16,10 @@ public:
     struct WindowRequests {
         std::function<void(const std::string& text)> showToast;
         std::function<void()> quit;
+        // When the VM started in the background could not start: why, on the
+        // UI thread, once the bridge has its side back; a host may install
+        // another Java side then. Without it the reason is logged.
+        std::function<void(const std::string& why)> withoutVm;
     };
 
     // Starts the VM and points the engine's bridge at it. False with the
@@ -34,9 +39,11 @@ public:
     static void stop();
     static bool isRunning();
 
-    // Where the jar and libjvm are looked for, first found wins.
+    // Where the jar is looked for, first found wins.
     static std::string findJar();
-    static std::string findLibJvm();
+    // The libjvm files that exist, in the order they are tried: JAVA_HOME's,
+    // the one the program was built with, the system's default.
+    static std::vector<std::string> libJvmCandidates();
 };
 
 }  // namespace vocalino

@@ -85,19 +85,6 @@ void HostSetup::setWarningObserver(std::function<void(const std::string& line)> 
     warningObserver() = std::move(observer);
 }
 
-bool HostSetup::parseVoice(const std::string& text, int* language) {
-    if (text == "zh") {
-        *language = KpCCSoundNumberLanguageChinese;
-    } else if (text == "en") {
-        *language = KpCCSoundNumberLanguageEnglish;
-    } else if (text == "off") {
-        *language = KpCCSoundNumberLanguageNone;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 const char* HostSetup::voiceName(int language) {
     switch (language) {
         case KpCCSoundNumberLanguageChinese:
@@ -195,10 +182,6 @@ void HostSetup::launch() {
     if (!app) return;
     app->initGLContextAttrs();
     app->applicationDidFinishLaunching();
-    // A command that ends early still shuts down in order: the scene and the
-    // delegate go before the engine's singletons they talk to on the way out.
-    static const bool registered = [] { return std::atexit(shutDown) == 0; }();
-    (void)registered;
 }
 
 void HostSetup::shutDown() {

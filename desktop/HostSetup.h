@@ -28,7 +28,7 @@ public:
     // the running scene afterwards.
     static void launch();
     // As at the platform's shut-down: the scene leaves and the delegate is
-    // destroyed. Runs at exit too, once launched; calling it again is harmless.
+    // destroyed; calling it again is harmless. A HostSession calls both.
     static void shutDown();
 
     // Diagnostics go to stderr only with --verbose (or VOCALINO_VERBOSE=1);
@@ -39,8 +39,6 @@ public:
     // where its redraw does not wipe them); nullptr for stderr again.
     static void setWarningObserver(std::function<void(const std::string& line)> observer);
 
-    // "zh" / "en" / "off" as the calculator's voice language; false if unknown.
-    static bool parseVoice(const std::string& text, int* language);
     static const char* voiceName(int language);
 };
 

@@ -1,6 +1,6 @@
 #include "desktop/KeyToken.h"
 
-#include "desktop/KeyTable.h"
+#include "Classes/KeyTable.h"
 #include "desktop/MessageText.h"
 
 #include <cctype>
@@ -11,49 +11,79 @@ namespace vocalino {
 namespace {
 
 // A key that may be run together with others in one token ("12+3="): one
-// character, not a letter, so "C" stays a word of its own.
-int runKey(char c) {
-    const KeyBinding* key = KeyTable::byToken(std::string(1, c));
-    return key && !std::isalpha(static_cast<unsigned char>(c)) ? key->tag : 0;
+// of the signs, so "C" stays a word of its own.
+int runKey(const std::string& character) {
+    const KeyBinding* key = KeyTable::byCharacter(character, KeyTable::Typing::Script);
+    return key ? key->tag : 0;
 }
+
+const char* const kSpaces = " \t\n\r";
 
 }  // namespace
 
 const char* KeyToken::validKeysHelp() {
-    return "valid keys: 0 1 2 3 4 5 6 7 8 9 . + - * / = (one key per character, e.g. 12+3=), "
+    return "valid keys: 0 1 2 3 4 5 6 7 8 9 . + - * / = (one key per character, e.g. 12+3=; "
+           "x X \u00D7 are times too, : \u00F7 divide), "
            "speak, C, back (or del), neg, MC, MR, M+, M-, wait:SECONDS";
+}
+
+bool KeyToken::forEachStep(const std::string& token, const StepVisitor& visit, std::string* error) {
+    // Words between the spaces, each read as a token of its own.
+    size_t begin = token.find_first_not_of(kSpaces);
+    if (begin == std::string::npos) {
+        *error = std::string("empty key token; ") + validKeysHelp();
+        return false;
+    }
+    while (begin != std::string::npos) {
+        size_t end = token.find_first_of(kSpaces, begin);
+        if (end == std::string::npos) end = token.size();
+        const std::string word = token.substr(begin, end - begin);
+        begin = token.find_first_not_of(kSpaces, end);
+        if (const KeyBinding* key = KeyTable::byToken(word)) {
+            if (!visit({KeyTable::name(*key), key->tag, 0.0})) return true;
+            continue;
+        }
+        if (word.compare(0, 5, "wait:") == 0) {
+            double seconds = 0.0;
+            if (!parsePlainDecimal(word.substr(5), false, &seconds)) {
+                *error = "bad wait \"" + MessageText::excerpt(word) +
+                         "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
+                return false;
+            }
+            if (!visit({word, 0, seconds})) return true;
+            continue;
+        }
+        for (size_t at = 0; at < word.size();) {
+            const std::string c = KeyTable::characterAt(word, at);
+            if (runKey(c) == 0) {
+                *error = "unknown key \"" + MessageText::excerpt(token) + "\"; " + validKeysHelp();
+                return false;
+            }
+            at += c.size();
+        }
+        KeyStep step;
+        for (size_t at = 0; at < word.size();) {
+            step.name = KeyTable::characterAt(word, at);
+            at += step.name.size();
+            step.tag = runKey(step.name);
+            if (!visit(step)) return true;
+        }
+    }
+    return true;
 }
 
 bool KeyToken::parse(const std::vector<std::string>& tokens, std::vector<KeyStep>* steps,
                      std::string* error) {
     std::vector<KeyStep> out;
     for (const auto& token : tokens) {
-        if (const KeyBinding* word = KeyTable::byToken(token)) {
-            out.push_back({KeyTable::name(*word), word->tag, 0.0});
-            continue;
-        }
-        if (token.compare(0, 5, "wait:") == 0) {
-            double seconds = 0.0;
-            if (!parsePlainDecimal(token.substr(5), false, &seconds)) {
-                *error = "bad wait \"" + MessageText::excerpt(token) +
-                         "\" (give seconds, e.g. wait:2.5); " + validKeysHelp();
-                return false;
-            }
-            out.push_back({token, 0, seconds});
-            continue;
-        }
-        if (token.empty()) {
-            *error = std::string("empty key token; ") + validKeysHelp();
-            return false;
-        }
-        for (char c : token) {
-            int tag = runKey(c);
-            if (tag == 0) {
-                *error = "unknown key \"" + MessageText::excerpt(token) + "\"; " + validKeysHelp();
-                return false;
-            }
-            out.push_back({std::string(1, c), tag, 0.0});
-        }
+        const bool ok = forEachStep(
+            token,
+            [&out](const KeyStep& step) {
+                out.push_back(step);
+                return true;
+            },
+            error);
+        if (!ok) return false;
     }
     steps->swap(out);
     return true;

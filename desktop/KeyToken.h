@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,18 @@ struct KeyStep {
 
 // Turns command-line tokens into steps. Word keys ("speak", "C", "back",
 // "neg", "MC", "MR", "M+", "M-", "wait:S") stand alone; any other token is a
-// run of one-character keys from "0123456789.+-*/=".
+// run of one-character keys from "0123456789.+-*/=". Spaces inside a token
+// separate as spaces between tokens do ("12 + 3 =" is "12+3=").
 class KeyToken {
 public:
+    // Called for each step in order; returning false stops the walk.
+    using StepVisitor = std::function<bool(const KeyStep& step)>;
+
+    // The steps of one token, one at a time, without keeping them: a run of
+    // any length costs the same memory. False with a message when the token
+    // is bad; the steps before the bad part have been visited then (check
+    // first with a visitor that does nothing when nothing may run).
+    static bool forEachStep(const std::string& token, const StepVisitor& visit, std::string* error);
     // False with a message naming the first bad token; steps untouched then.
     static bool parse(const std::vector<std::string>& tokens, std::vector<KeyStep>* steps,
                       std::string* error);

@@ -2,22 +2,19 @@
 
 #include "Classes/Calculater.h"
 #include "Classes/HostControl.h"
-#include "KpUtility/KpUtility.h"
+#include "KpUtility/KpCrypto.h"
 #include "desktop/CommandOptions.h"
-#include "desktop/HostSetup.h"
+#include "desktop/HostSession.h"
 #include "desktop/JsonLine.h"
 #include "desktop/KeyToken.h"
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
 #include "desktop/StandardOutput.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
-#include "engine/time/FrameClock.h"
-#include "engine/time/NotificationCenter.h"
 
 #include <cstdio>
 #include <memory>
@@ -59,10 +56,7 @@ std::string join(const std::vector<std::string>& items) {
 
 // Pads to a width in characters (not bytes), so "×" and "÷" line up.
 std::string pad(const std::string& text, size_t width) {
-    size_t chars = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++chars;
-    }
+    const auto chars = static_cast<size_t>(KpCrypto::utf8StringLength(text));
     return chars >= width ? text : text + std::string(width - chars, ' ');
 }
 
@@ -82,109 +76,84 @@ void printTapeRow(const StepResult& r) {
 }  // namespace
 
 const char* KeysCommand::help() {
-    return "usage: vocalino keys [--voice zh|en|off] [--sound on|off] [--json] [--play]\n"
-           "                     [--settings FILE] [--resources DIR] [--system-language CODE] "
-           "TOKEN...\n"
+    return "usage: vocalino keys [OPTIONS] TOKEN...\n"
            "\n"
            "Presses keys on a fresh calculator and prints the display after each one.\n"
            "Tokens: a run of one-character keys from 0123456789.+-*/= (\"12+3=\" is five\n"
-           "presses), or one of the words speak, C (AC/C), back (delete), neg (sign),\n"
-           "MC, MR, M+, M-, and wait:SECONDS (lets virtual time pass, so a spoken number\n"
-           "plays on and ends; time in which nothing plays passes at once).\n"
-           "  --voice zh|en|off  voice language (default: Chinese on a Chinese system, else "
-           "English)\n"
-           "  --sound on|off     key sounds (default on)\n"
-           "  --json             one JSON object per step\n"
-           "  --play             hear it on the audio device in real time\n"
-           "  --settings FILE    read and write this settings file (default: settings in memory)\n"
+           "presses; x, X and × are times too, : and ÷ divide; spaces are ignored), or one\n"
+           "of the words speak, C (AC/C), back (delete), neg (sign), MC, MR, M+, M-, and\n"
+           "wait:SECONDS (lets virtual time pass, so a spoken number plays on and ends;\n"
+           "time in which nothing plays passes at once). Put -- before tokens that begin\n"
+           "with - (such as -+), or write them with a space (\"- +\").\n"
            "Exit status: 0 done, 2 bad input or output that could not be written.\n";
 }
 
 int KeysCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("keys", help(), args, {"--voice", "--sound"});
-        status >= 0)
+    if (int status = options.parseForCommand(Command::Keys, help(), args); status >= 0) {
         return status;
+    }
     std::string error;
-    const bool json = options.json, play = options.play;
-    int voice = -1;
-    int sound = -1;
-    std::vector<std::string> tokens;
-    for (size_t i = 0; i < options.rest.size(); ++i) {
-        const std::string& a = options.rest[i];
-        if (a == "--") {
-            tokens.insert(tokens.end(), options.rest.begin() + static_cast<long>(i) + 1,
-                          options.rest.end());
-            break;
-        } else if (a == "--voice" || a == "--sound") {
-            std::string v;
-            if (!options.takeValue("keys", &i, &v)) return 2;
-            if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
-                std::fprintf(stderr, "vocalino keys: unknown voice \"%s\"; use zh, en or off\n",
-                             MessageText::shown(v).c_str());
-                return 2;
-            }
-            if (a == "--sound") {
-                if (v != "on" && v != "off") {
-                    std::fprintf(stderr, "vocalino keys: --sound takes on or off, not \"%s\"\n",
-                                 MessageText::shown(v).c_str());
-                    return 2;
-                }
-                sound = v == "on";
-            }
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "vocalino keys: unknown option %s\n%s",
-                         MessageText::shown(a).c_str(), help());
+    // Every token is checked before any key is pressed; none is kept: the
+    // run below reads them again, one step at a time.
+    size_t keyCount = 0;
+    for (const std::string& token : options.rest) {
+        const bool ok = KeyToken::forEachStep(
+            token,
+            [&keyCount](const KeyStep&) {
+                ++keyCount;
+                return true;
+            },
+            &error);
+        if (!ok) {
+            // The message quotes the token as typed.
+            std::fprintf(stderr, "vocalino keys: %s\n", MessageText::printable(error).c_str());
             return 2;
-        } else {
-            tokens.push_back(a);
         }
     }
-    std::vector<KeyStep> steps;
-    if (!KeyToken::parse(tokens, &steps, &error)) {
-        // The message quotes the token as typed.
-        std::fprintf(stderr, "vocalino keys: %s\n", MessageText::printable(error).c_str());
-        return 2;
-    }
-    if (steps.empty()) {
+    if (keyCount == 0) {
         std::fprintf(stderr, "vocalino keys: no keys given\n%s", help());
         return 2;
     }
 
-    HostSetup::quietLog(options.verbose);
+    HostSession session(options);
     engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
-    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+    if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
         return 2;
     }
     Calculater* calc = Calculater::shared();
-    if (voice >= 0) calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(voice));
-    if (sound >= 0) calc->setSoundEffect(sound == 1);
-    HostSetup::launch();
+    if (options.voice >= 0) {
+        calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(options.voice));
+    }
+    if (options.sound >= 0) calc->setSoundEffect(options.sound == 1);
+    session.launch();
+    HostControl& control = session.control();
 
     engine::Director& director = engine::Director::getInstance();
     engine::HeadlessLoop loop(director, 60);
     loop.setDrawFrames(false);  // keys shows texts, never a frame
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
-    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+    session.useFrameClock();
     bool device = false;
-    if (play) {
+    if (options.play) {
         auto out = std::make_unique<engine::SdlAudioOutput>();
         out->sync(0.0);  // opens the device, or says there is none
         device = out->isOpen();
-        engine::AudioEngine::getInstance().setOutput(std::move(out));
+        session.setAudioOutput(std::move(out));
     }
     // Without a device there is nothing to wait for.
     RealTimePacer pacer(loop, device);
 
-    HostControl control;
     std::vector<std::string> events;
-    engine::NotificationCenter::getInstance().setPostHook(
+    session.setPostHook(
         [&events](const std::string& name, const engine::Value&) { events.push_back(name); });
 
+    const bool json = options.json;
     if (!json) printTapeHeader();
-    for (const auto& step : steps) {
+    StepResult r;
+    auto runStep = [&](const KeyStep& step) {
         engine::RecordingAudio recording;
         events.clear();
         if (step.isWait()) {
@@ -194,7 +163,6 @@ int KeysCommand::run(const std::vector<std::string>& args) {
             control.tapKey(step.tag);
         }
         const HostControl::Display shown = control.display();
-        StepResult r;
         r.key = step.name;
         r.display0 = shown.number;
         r.display1 = shown.line;
@@ -209,14 +177,13 @@ int KeysCommand::run(const std::vector<std::string>& args) {
             printTapeRow(r);
         }
         StandardOutput::flush();
-    }
+        return true;
+    };
+    for (const std::string& token : options.rest) KeyToken::forEachStep(token, runStep, &error);
     // Let the last sounds be heard before the device closes.
     if (device) {
         pacer.drain(calc->isPlaying() ? 30.0 : 1.0, [calc] { return !calc->isPlaying(); });
     }
-    engine::NotificationCenter::getInstance().setPostHook(nullptr);
-    KpUtility::setClock(nullptr);
-    HostSetup::shutDown();
     return StandardOutput::finish("keys", 0);
 }
 

@@ -58,6 +58,17 @@ int RawTerminal::readKey(int timeoutMs) {
         }
         return Other;
     }
+    if (c >= 0xC0 && c < 0xF8) {
+        // The rest of a UTF-8 character comes with its first byte.
+        const int length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        text_.assign(1, static_cast<char>(c));
+        for (int i = 1; i < length; ++i) {
+            const int next = readByte(30);
+            if (next < 0x80 || next >= 0xC0) return Other;
+            text_ += static_cast<char>(next);
+        }
+        return Text;
+    }
     return c;
 }
 

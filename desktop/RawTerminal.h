@@ -17,10 +17,20 @@ public:
 
     bool isActive() const { return active_; }
 
-    enum Key { None = -1, Escape = 27, Enter = '\n', Backspace = 127, EndOfInput = -2, Other = -3 };
+    enum Key {
+        None = -1,
+        Escape = 27,
+        Enter = '\n',
+        Backspace = 127,
+        EndOfInput = -2,
+        Other = -3,
+        Text = -4,  // a character beyond ASCII ("×"): see text()
+    };
     // Waits up to timeoutMs for a key; None on timeout. Printable ASCII comes
     // back as itself.
     int readKey(int timeoutMs);
+    // The UTF-8 character of the last Text key.
+    const std::string& text() const { return text_; }
 
 private:
     int readByte(int timeoutMs);
@@ -28,6 +38,7 @@ private:
     int fd_;
     bool active_ = false;
     struct termios saved_ {};
+    std::string text_;
 };
 
 }  // namespace vocalino

@@ -2,14 +2,15 @@
 
 #include "Classes/Calculater.h"
 #include "Classes/HostControl.h"
-#include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
-#include "desktop/HostSetup.h"
+#include "desktop/DesktopJavaSide.h"
+#include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
 #include "desktop/SceneTree.h"
 #include "desktop/ScreenStep.h"
 #include "desktop/SignalCleanup.h"
 #include "desktop/StandardOutput.h"
+#include "desktop/Toast.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
@@ -42,11 +43,7 @@ bool endsWithPng(const std::string& path) {
 }  // namespace
 
 const char* ScreenshotCommand::help() {
-    return "usage: vocalino screenshot [--voice zh|en|off] [--sound on|off] [--tree] [--frame "
-           "WxH]\n"
-           "                           [--settings FILE] [--resources DIR] [--system-language "
-           "CODE]\n"
-           "                           FILE.png [TOKEN...]\n"
+    return "usage: vocalino screenshot [OPTIONS] FILE.png [TOKEN...]\n"
            "\n"
            "Starts the app without a window, as the window would (default frame 640x960\n"
            "pixels), plays the tokens on virtual time at 60 frames per second and writes\n"
@@ -54,10 +51,7 @@ const char* ScreenshotCommand::help() {
            "Tokens: keys as in `vocalino keys` (12+3=, speak, C, neg, MC, MR, M+, M-), each\n"
            "a touch on the key's picture; del (the delete key); wait:SECONDS; tap:X,Y (a\n"
            "touch at a design point, origin bottom left; tap:26,452 opens the about panel\n"
-           "on 640x960); back (the back key).\n"
-           "  --voice zh|en|off  voice language     --sound on|off  key sounds\n"
-           "  --tree             print the scene graph as JSON on standard output\n"
-           "  --settings FILE    read and write this settings file (default: settings in memory)\n";
+           "on 640x960); back (the back key).\n";
 }
 
 std::string ScreenshotCommand::checkOutputPath(const std::string& path) {
@@ -77,50 +71,10 @@ std::string ScreenshotCommand::checkOutputPath(const std::string& path) {
 
 int ScreenshotCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("screenshot", help(), args); status >= 0) {
+    if (int status = options.parseForCommand(Command::Screenshot, help(), args); status >= 0) {
         return status;
     }
-    if (options.json || options.play) {
-        std::fprintf(stderr, "vocalino screenshot: --json and --play belong to keys and speak\n");
-        return 2;
-    }
-    int voice = -1, sound = -1;
-    bool tree = false;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < options.rest.size(); ++i) {
-        const std::string& a = options.rest[i];
-        if (a == "--") {
-            positional.insert(positional.end(), options.rest.begin() + static_cast<long>(i) + 1,
-                              options.rest.end());
-            break;
-        } else if (a == "--tree") {
-            tree = true;
-        } else if (a == "--voice" || a == "--sound") {
-            std::string v;
-            if (!options.takeValue("screenshot", &i, &v)) return 2;
-            if (a == "--voice" && !HostSetup::parseVoice(v, &voice)) {
-                std::fprintf(stderr,
-                             "vocalino screenshot: unknown voice \"%s\"; use zh, en or off\n",
-                             MessageText::shown(v).c_str());
-                return 2;
-            }
-            if (a == "--sound") {
-                if (v != "on" && v != "off") {
-                    std::fprintf(stderr,
-                                 "vocalino screenshot: --sound takes on or off, not \"%s\"\n",
-                                 MessageText::shown(v).c_str());
-                    return 2;
-                }
-                sound = v == "on";
-            }
-        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "vocalino screenshot: unknown option %s\n",
-                         MessageText::shown(a).c_str());
-            return 2;
-        } else {
-            positional.push_back(a);
-        }
-    }
+    const std::vector<std::string>& positional = options.rest;
     if (positional.empty()) {
         std::fprintf(stderr, "vocalino screenshot: no FILE.png given\n");
         return 2;
@@ -152,12 +106,13 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
         return 2;
     }
 
-    HostSetup::quietLog(options.verbose);
-    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    HostSession session(options);
+    if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino screenshot: %s\n", error.c_str());
         return 2;
     }
-    std::unique_ptr<engine::SdlRenderer> renderer =
+    renderer =
         engine::SdlRenderer::createOffscreen(options.frameWidth, options.frameHeight, &error);
     if (!renderer) {
         std::fprintf(stderr, "vocalino screenshot: cannot draw without a window: %s\n",
@@ -165,16 +120,24 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
         return 2;
     }
     engine::Director& director = engine::Director::getInstance();
-    director.setRenderer(renderer.get());
+    session.setRenderer(renderer.get());
     Calculater* calc = Calculater::shared();
-    if (voice >= 0) calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(voice));
-    if (sound >= 0) calc->setSoundEffect(sound == 1);
-    HostSetup::launch();
+    if (options.voice >= 0) {
+        calc->setSoundLanguage(static_cast<KpCCSoundNumberLanguage>(options.voice));
+    }
+    if (options.sound >= 0) calc->setSoundEffect(options.sound == 1);
+    // No Java VM here: the desktop's own Java side answers, so the panels
+    // show the name and version the window shows, and back shows its toast.
+    DesktopJavaSide::Requests requests;
+    requests.showToast = &Toast::show;
+    requests.now = [] { return engine::FrameClock::shared().now(); };
+    DesktopJavaSide::install(session, requests);
+    session.launch();
 
     engine::HeadlessLoop loop(director, kFramesPerSecond);
     loop.setDrawFrames(false);  // only the last frame is written, drawn below
-    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
-    HostControl control;
+    session.useFrameClock();
+    HostControl& control = session.control();
     int status = 0;
     loop.stepFrame();
     for (const ScreenStep& step : steps) {
@@ -228,16 +191,13 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
         }
     }
     if (status != 0) writer.abort();
-    if (status == 0 && tree) {
+    if (status == 0 && options.tree) {
         const engine::Size frame = director.getFrameSize();
         const engine::Size design = director.getWinSize();
         std::printf("%s\n", SceneTree::toJson(*director.getRunningScene(), frame.width,
                                               frame.height, design.width, design.height)
                                 .c_str());
     }
-    KpUtility::setClock(nullptr);
-    HostSetup::shutDown();
-    director.setRenderer(nullptr);
     return StandardOutput::finish("screenshot", status);
 }
 

@@ -2,9 +2,8 @@
 
 #include "Classes/Calculater.h"
 #include "KpCCHelper/KpCCSoundNumber.h"
-#include "KpUtility/KpUtility.h"
 #include "desktop/CommandOptions.h"
-#include "desktop/HostSetup.h"
+#include "desktop/HostSession.h"
 #include "desktop/JsonLine.h"
 #include "desktop/MessageText.h"
 #include "desktop/RealTimePacer.h"
@@ -16,8 +15,6 @@
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
-#include "engine/time/FrameClock.h"
-#include "engine/time/NotificationCenter.h"
 
 #include <cctype>
 #include <cmath>
@@ -77,56 +74,25 @@ SpeakCommand::NumberText SpeakCommand::classify(const std::string& text) {
 }
 
 const char* SpeakCommand::help() {
-    return "usage: vocalino speak [--voice zh|en] [--json] [--wav FILE] [--play] [--] NUMBER...\n"
+    return "usage: vocalino speak [OPTIONS] [--] NUMBER...\n"
            "\n"
            "Prints the voice clips that read each number aloud, in order.\n"
            "A number is what the display shows: -1,234.5, 0.25, 1000000 (up to\n"
            "999,999,999,999; exponent forms such as 1e+20 are refused).\n"
-           "  --voice zh|en   reading language (default: Chinese on a Chinese system, else "
-           "English)\n"
-           "  --json          one JSON object per number\n"
-           "  --wav FILE      render the phrases, one after the other, to a 16-bit WAV file\n"
-           "                  (- for standard output, which then carries only the WAV)\n"
-           "  --play          play the phrases on the audio device\n"
-           "Exit status: 0 all spoken, 1 a number was refused or a clip could not be played,\n"
-           "2 bad input or output that could not be written.\n";
+           "Exit status: 0 all spoken, 1 a number was refused, a clip could not be played,\n"
+           "the voice is off or --play found no audio device, 2 bad input or output that\n"
+           "could not be written.\n";
 }
 
 int SpeakCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("speak", help(), args, {"--voice", "--wav"});
-        status >= 0)
+    if (int status = options.parseForCommand(Command::Speak, help(), args); status >= 0) {
         return status;
+    }
     std::string error;
     const bool json = options.json, play = options.play;
-    int voice = -1;
-    std::string wavPath;
-    std::vector<std::string> numbers;
-    for (size_t i = 0; i < options.rest.size(); ++i) {
-        const std::string& a = options.rest[i];
-        bool looksNegative = a.size() > 1 && a[0] == '-' && (isDigit(a[1]) || a[1] == '.');
-        if (a == "--") {
-            numbers.insert(numbers.end(), options.rest.begin() + static_cast<long>(i) + 1,
-                           options.rest.end());
-            break;
-        } else if (a == "--voice" || a == "--wav") {
-            std::string v;
-            if (!options.takeValue("speak", &i, &v, a == "--wav")) return 2;
-            if (a == "--wav") {
-                wavPath = v;
-            } else if (!HostSetup::parseVoice(v, &voice) || voice == KpCCSoundNumberLanguageNone) {
-                std::fprintf(stderr, "vocalino speak: unknown voice \"%s\"; use zh or en\n",
-                             MessageText::shown(v).c_str());
-                return 2;
-            }
-        } else if (a[0] == '-' && !looksNegative) {
-            std::fprintf(stderr, "vocalino speak: unknown option %s\n%s",
-                         MessageText::shown(a).c_str(), help());
-            return 2;
-        } else {
-            numbers.push_back(a);
-        }
-    }
+    const std::string& wavPath = options.wavFile;
+    const std::vector<std::string>& numbers = options.rest;
     if (numbers.empty()) {
         std::fprintf(stderr, "vocalino speak: no number given\n%s", help());
         return 2;
@@ -143,20 +109,41 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         }
         kinds.push_back(kind);
     }
+    // As on the calculator: with the voice off, nothing is read aloud.
+    if (options.voice == KpCCSoundNumberLanguageNone) {
+        std::fprintf(stderr,
+                     "vocalino speak: the voice is off, so nothing is spoken; use --voice zh or "
+                     "--voice en\n");
+        return 1;
+    }
 
-    HostSetup::quietLog(options.verbose);
+    HostSession session(options);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
+    // The render's and the device's problems end the command: said as its
+    // errors, in its words.
+    session.setWarningObserver([play](const std::string& line) {
+        static const std::string kRender = "Warning: WavRenderOutput: ";
+        static const std::string kNoDevice = "Warning: no audio device";
+        if (line.compare(0, kRender.size(), kRender) == 0) {
+            std::fprintf(stderr, "vocalino speak: error: %s\n",
+                         line.substr(kRender.size()).c_str());
+        } else if (play && line.compare(0, kNoDevice.size(), kNoDevice) == 0) {
+            std::fprintf(stderr, "vocalino speak: error: %s\n", line.substr(9).c_str());
+        } else {
+            std::fprintf(stderr, "vocalino: %s\n", line.c_str());
+        }
+    });
     // A one-shot render, or a run that only lists clips, may map them:
     // nothing rewrites them meanwhile. A device plays for seconds: read.
     engine::AudioEngine::getInstance().setMappedFiles(!play);
-    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
-    if (!HostSetup::prepare(options, HostSetup::Settings::InMemory, &error)) {
+    if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino speak: %s\n", error.c_str());
         return 2;
     }
-    HostSetup::launch();
+    session.launch();
     // Standard output carries the WAV; the clip lists would spoil it.
     const bool printLists = wavPath != "-";
-    if (voice < 0) voice = Calculater::shared()->getSoundLanguage();
+    int voice = options.voice >= 0 ? options.voice : Calculater::shared()->getSoundLanguage();
     if (voice != KpCCSoundNumberLanguageChinese) voice = KpCCSoundNumberLanguageEnglish;
     const auto language = static_cast<KpCCSoundNumberLanguage>(voice);
 
@@ -165,7 +152,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     loop.setDrawFrames(false);  // a voice has no frames to draw
     // The voice reads the one frame clock that the loop sets on virtual
     // time: the same run always gives the same schedule.
-    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+    session.useFrameClock();
     KpCCSoundNumber* player = KpCCSoundNumber::shared();
 
     engine::WavRenderOutput* render = nullptr;
@@ -176,33 +163,28 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         auto out = std::make_unique<engine::WavRenderOutput>(44100, director.getTotalTime());
         // Written as it renders: memory stays flat however many numbers. A
         // target refused here is refused before anything is printed; the
-        // line saying why is the engine's.
-        if (!out->streamTo(wavPath)) {
-            KpUtility::setClock(nullptr);
-            return 2;
-        }
+        // line saying why is the render's.
+        if (!out->streamTo(wavPath)) return 2;
         render = out.get();
-        engine::AudioEngine::getInstance().setOutput(std::move(out));
+        session.setAudioOutput(std::move(out));
     } else if (play) {
         auto out = std::make_unique<engine::SdlAudioOutput>();
         out->sync(0.0);  // opens the device, or says there is none
         device = out->isOpen();
-        engine::AudioEngine::getInstance().setOutput(std::move(out));
+        session.setAudioOutput(std::move(out));
     }
     // Without a device there is nothing to wait for.
     RealTimePacer pacer(loop, device);
     // A clip that cannot be played is a phrase with a hole in it.
     bool clipMissing = false;
-    auto previousObserver = engine::AudioEngine::getInstance().setCallObserver(
-        [&clipMissing](const engine::AudioEngine::Call& call) {
-            if (call.kind == engine::AudioEngine::Call::Play && call.soundId == 0) {
-                clipMissing = true;
-            }
-        });
+    session.setCallObserver([&clipMissing](const engine::AudioEngine::Call& call) {
+        if (call.kind == engine::AudioEngine::Call::Play && call.soundId == 0) {
+            clipMissing = true;
+        }
+    });
 
     bool ended = false;
-    engine::NotificationCenter::getInstance().addObserver(
-        &ended, kEndEvent, [&ended](const engine::Value&) { ended = true; });
+    session.observe(kEndEvent, [&ended] { ended = true; });
     int status = 0;
     for (size_t k = 0; k < numbers.size(); ++k) {
         const std::string& text = numbers[k];
@@ -245,21 +227,18 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
             }
         }
     }
-    engine::NotificationCenter::getInstance().removeAllObservers(&ended);
     if (render && !render->finish(wavPath)) {
-        status = 2;  // the line saying why is the engine's
+        status = 2;  // the line saying why is the render's
     }
     if (device) loop.advance(0.3);
-    engine::AudioEngine::getInstance().setOutput(nullptr);
-    engine::AudioEngine::getInstance().setCallObserver(previousObserver);
-    KpUtility::setClock(nullptr);
-    HostSetup::shutDown();
     if (clipMissing && status == 0) {
         std::fprintf(stderr, "vocalino speak: %s\n",
                      render ? "a clip is missing or broken; the WAV file has a gap"
                             : "a clip is missing or broken; the phrase had a gap");
         status = 1;
     }
+    // --play promises sound: without a device nothing was heard.
+    if (play && !render && !device && status == 0) status = 1;
     return StandardOutput::finish("speak", status);
 }
 

@@ -1,12 +1,12 @@
 #include "desktop/TermCommand.h"
 
 #include "Classes/HostControl.h"
+#include "Classes/KeyTable.h"
+#include "KpUtility/KpCrypto.h"
 #include "desktop/CommandOptions.h"
-#include "desktop/HostSetup.h"
-#include "desktop/KeyTable.h"
+#include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
 #include "desktop/RawTerminal.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/director/Director.h"
@@ -22,16 +22,8 @@ namespace {
 
 const int kInnerWidth = 30;
 
-size_t displayWidth(const std::string& text) {
-    size_t chars = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80) ++chars;
-    }
-    return chars;
-}
-
 std::string rightAlign(const std::string& text, size_t width) {
-    size_t w = displayWidth(text);
+    const auto w = static_cast<size_t>(KpCrypto::utf8StringLength(text));
     return w >= width ? text : std::string(width - w, ' ') + text;
 }
 
@@ -86,12 +78,20 @@ private:
     std::string lastPlain_;
 };
 
-int keyToTag(int key) {
+int keyToTag(int key, const std::string& text) {
     const char* named = key == RawTerminal::Enter       ? "Enter"
                         : key == RawTerminal::Backspace ? "Backspace"
                         : key == RawTerminal::Escape    ? "Escape"
                                                         : nullptr;
-    const KeyBinding* binding = named ? KeyTable::byTerminalKey(named) : KeyTable::byCharacter(key);
+    if (named) {
+        const KeyBinding* binding = KeyTable::byTerminalKey(named);
+        return binding ? binding->tag : 0;
+    }
+    const std::string typed = key == RawTerminal::Text ? text
+                              : key > 0 && key < 128   ? std::string(1, static_cast<char>(key))
+                                                       : "";
+    const KeyBinding* binding =
+        typed.empty() ? nullptr : KeyTable::byCharacter(typed, KeyTable::Typing::Terminal);
     return binding ? binding->tag : 0;
 }
 
@@ -103,11 +103,11 @@ int memoryTag(int key) {
 }  // namespace
 
 const char* TermCommand::help() {
-    return "usage: vocalino term [--plain] [--settings FILE] [--resources DIR] [--system-language "
-           "CODE]\n"
+    return "usage: vocalino term [OPTIONS]\n"
            "\n"
            "The talking calculator in the terminal. Keys:\n"
-           "  0-9 . ,        digits and the point        + - * x / operators (x is times)\n"
+           "  0-9 . ,        digits and the point        + - * / operators\n"
+           "  x X \u00D7 : \u00F7    times (x, X, \u00D7) and divide (:, \u00F7) too\n"
            "  Enter or =     equals                      Backspace delete the last digit\n"
            "  Esc or c       clear (C, then AC)          n         change the sign\n"
            "  s              speak the number            m c/r/+/- memory "
@@ -115,56 +115,46 @@ const char* TermCommand::help() {
            "  v              voice: off, Chinese, English\n"
            "  e              key sounds on/off           q         quit\n"
            "  Ctrl-C         quit too; the terminal is put back as it was\n"
-           "  --plain        print one line per change instead of drawing (for screen readers)\n"
            "Settings persist in $XDG_CONFIG_HOME/vocalino/settings.json unless --settings is "
            "given.\n";
 }
 
 int TermCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    if (int status = options.parseForCommand("term", help(), args); status >= 0) return status;
-    std::string error;
-    bool plain = false;
-    if (options.json || options.play) {
-        std::fprintf(stderr, "vocalino term: --json and --play belong to keys and speak\n%s",
-                     help());
+    if (int status = options.parseForCommand(Command::Term, help(), args); status >= 0) {
+        return status;
+    }
+    if (!options.rest.empty()) {
+        std::fprintf(stderr, "vocalino term: unknown argument %s\n",
+                     MessageText::shown(options.rest.front()).c_str());
         return 2;
     }
-    for (const auto& a : options.rest) {
-        if (a == "--plain") {
-            plain = true;
-        } else {
-            std::fprintf(stderr, "vocalino term: unknown argument %s\n%s",
-                         MessageText::shown(a).c_str(), help());
-            return 2;
-        }
-    }
-    HostSetup::quietLog(options.verbose);
-    RawTerminal terminal(STDIN_FILENO);
-    if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
+    std::string error;
+    bool plain = options.plain;
+    // What the warning observer writes lives longer than the session.
     bool dirty = true;
     std::string status, notice;
+    HostSession session(options);
+    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
+    RawTerminal terminal(STDIN_FILENO);
+    if (!terminal.isActive()) plain = true;  // piped input: no screen to draw on
     if (!plain) {
         // Lines on stderr would be wiped by the next redraw.
-        HostSetup::setWarningObserver([&](const std::string& line) {
+        session.setWarningObserver([&](const std::string& line) {
             notice = "! " + (line.compare(0, 9, "Warning: ") == 0 ? line.substr(9) : line);
             dirty = true;
         });
     }
-    struct ObserverReset {
-        ~ObserverReset() { HostSetup::setWarningObserver(nullptr); }
-    } observerReset;
-    engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
-    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
+    if (!session.prepare(HostSetup::Settings::DefaultFile, &error)) {
         std::fprintf(stderr, "vocalino term: %s%s\n", error.c_str(), plain ? "" : "\r");
         return 2;
     }
     auto output = std::make_unique<engine::SdlAudioOutput>();
     output->sync(0.0);  // a missing device is told now, not at the first key
-    engine::AudioEngine::getInstance().setOutput(std::move(output));
-    HostSetup::launch();
+    session.setAudioOutput(std::move(output));
+    session.launch();
 
-    HostControl control;
+    HostControl& control = session.control();
     TermScreen screen(plain);
     control.setChangeObserver([&dirty] { dirty = true; });
 
@@ -211,7 +201,7 @@ int TermCommand::run(const std::vector<std::string>& args) {
             const bool on = control.switchKeySounds();
             status = std::string("key sounds: ") + (on ? "on" : "off");
             dirty = true;
-        } else if (int tag = keyToTag(key)) {
+        } else if (int tag = keyToTag(key, terminal.text())) {
             control.tapKey(tag);
         } else {
             status = "that key does nothing here; press q to quit";
@@ -220,8 +210,6 @@ int TermCommand::run(const std::vector<std::string>& args) {
     }
     control.setChangeObserver(nullptr);
     if (!plain) std::printf("\r\n");
-    engine::AudioEngine::getInstance().setOutput(nullptr);
-    HostSetup::shutDown();
     return 0;
 }
 

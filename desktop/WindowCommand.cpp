@@ -2,14 +2,16 @@
 
 #include "Classes/CalculaterTag.h"
 #include "Classes/HostControl.h"
+#include "Classes/KeyTable.h"
 #include "KpUtility/KpUtility.h"
 #include "desktop/ClipboardText.h"
 #include "desktop/CommandOptions.h"
+#include "desktop/DesktopJavaSide.h"
 #include "desktop/DisplayLoss.h"
-#include "desktop/EmbeddedJavaVm.h"
-#include "desktop/HostSetup.h"
+#include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
 #include "desktop/SignalCleanup.h"
+#include "desktop/Toast.h"
 #include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
@@ -38,14 +40,13 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vocalino {
 namespace {
 
 constexpr int kMouseTouch = 0;
-constexpr int kToastTag = 9901;
-constexpr double kToastSeconds = 2.0;
 // While nothing moves the loop sleeps in the event queue until the next
 // timer; this bounds the sleep, so a function another thread hands over
 // without a timer waits no longer.
@@ -60,10 +61,11 @@ double monotonicNow() {
 // The window program: the window, its renderer and what the keyboard holds.
 class Window {
 public:
-    int run(const CommandOptions& options);
+    int run(const CommandOptions& options, HostSession& session);
 
 private:
-    bool open(const CommandOptions& options, std::string* error);
+    bool open(const CommandOptions& options, HostSession& session, std::string* error);
+    bool openDisplay(std::string* error);
     void close();
     void pump(const SDL_Event& event);
     void onKeyDown(const SDL_KeyboardEvent& key);
@@ -74,8 +76,6 @@ private:
     void copyNumber();
     void pasteNumber();
     engine::Vec2 toDesign(int x, int y) const;
-    void showToast(const std::string& text);
-    void hideToastUnderPanels();
     void rememberPlace();
     void keepMinimumSize(int width, int height);
     void enterBackground();
@@ -85,9 +85,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     // The app, worked as a finger and the device's back key would.
-    std::unique_ptr<HostControl> control_;
-    // The exit toast while it shows; never over a panel.
-    engine::RefPtr<engine::Node> toast_;
+    HostControl* control_ = nullptr;
     int minWidth_ = 0;
     int minHeight_ = 0;
     bool quit_ = false;
@@ -159,17 +157,18 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
     std::string name = SDL_GetKeyName(key.keysym.sym);
     if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
     // Keys that type text wait for it (the layout decides what "+" is on).
-    const WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, 0);
+    const WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, "");
     if (action.kind == WindowKeyAction::Kind::None) return;
     keyDownActed_ = true;
     act(action, key.keysym.scancode);
 }
 
 void Window::onText(const char* text) {
-    if (keyDownActed_ || !text[0] || text[1]) return;  // one ASCII character only
+    const std::string typed = text;
+    // One character only ("\u00D7" is two bytes); a composed run is no key.
+    if (keyDownActed_ || typed.empty() || KeyTable::characterAt(typed, 0) != typed) return;
     keyDownActed_ = true;
-    act(WindowKeys::decide(control_->shownPanel(), "", static_cast<unsigned char>(text[0])),
-        lastKeyDown_);
+    act(WindowKeys::decide(control_->shownPanel(), "", typed), lastKeyDown_);
 }
 
 void Window::onKeyUp(const SDL_KeyboardEvent& key) {
@@ -223,40 +222,6 @@ void Window::pasteNumber() {
     // clears just that entry) instead of running on from its digits.
     if (control_->display().clearIsC) control_->tapKey(CalculaterTagClear);
     for (int tag : keys) control_->tapKey(tag);
-}
-
-void Window::hideToastUnderPanels() {
-    if (toast_ && toast_->getParent() && control_->shownPanel() != HostControl::Panel::None) {
-        toast_->removeFromParent();
-    }
-}
-
-void Window::showToast(const std::string& text) {
-    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
-    if (!scene) return;
-    if (toast_ && toast_->getParent()) toast_->removeFromParent();
-    toast_.reset();
-    // Over a panel it would hide the panel's text: the panel comes first.
-    if (control_ && control_->shownPanel() != HostControl::Panel::None) return;
-    const engine::Size win = engine::Director::getInstance().getWinSize();
-    auto label = engine::Label::createWithSystemFont(text, "Verdana", 18);
-    if (!label) return;
-    const engine::Size textSize = label->getContentSize();
-    auto toast = engine::LayerColor::create(engine::Color4B(40, 40, 40, 230), textSize.width + 32,
-                                            textSize.height + 20);
-    if (!toast) return;
-    toast->setIgnoreAnchorPointForPosition(false);
-    toast->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    // Low on the window, over the banner's place, so it hides no key.
-    toast->setPosition(win.width / 2, 30.0f);
-    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    label->setPosition((textSize.width + 32) / 2, (textSize.height + 20) / 2);
-    label->setColor(engine::Color3B(255, 255, 255));
-    toast->addChild(label.get());
-    scene->addChild(toast.get(), 10000, kToastTag);
-    toast_ = toast;
-    engine::Node* shown = toast.get();
-    shown->scheduleOnce([shown](float) { shown->removeFromParent(); }, kToastSeconds, "toast");
 }
 
 void Window::enterBackground() {
@@ -341,11 +306,42 @@ void Window::pump(const SDL_Event& event) {
     }
 }
 
-bool Window::open(const CommandOptions& options, std::string* error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+bool Window::openDisplay(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) {
+        // The user's choice of video driver, whatever it is.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // Only a real display: SDL would otherwise fall back to drawing
+    // offscreen, and the program would run with no window anyone sees.
+    std::vector<std::pair<const char*, std::string>> displays;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) {
+        displays.emplace_back("wayland", wayland);
+    }
+    if (const char* x11 = std::getenv("DISPLAY"); x11 && *x11) displays.emplace_back("x11", x11);
+    if (displays.empty()) {
+        *error = "no display to open the window on (DISPLAY is not set)";
+        return false;
+    }
+    for (const auto& [driver, name] : displays) {
+        // Above an empty SDL_VIDEODRIVER in the environment, which SDL reads first.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        *error = "cannot open the display \"" + MessageText::shown(name) + "\"";
+    }
+    return false;
+}
+
+bool Window::open(const CommandOptions& options, HostSession& session, std::string* error) {
+    // Closed last: after the app and the renderer have let go of it.
+    session.atEnd([this] { close(); });
+    if (!openDisplay(error)) return false;
     DisplayLoss::install();
     SignalCleanup::noteQuitSignals();  // after SDL's handlers, which it passes signals on to
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -400,7 +396,7 @@ bool Window::open(const CommandOptions& options, std::string* error) {
     // the pointer in frame pixels, so clicks land on the key drawn there.
     SDL_RenderSetLogicalSize(sdlRenderer_, options.frameWidth, options.frameHeight);
     renderer_ = std::make_unique<engine::SdlRenderer>(sdlRenderer_);
-    engine::Director::getInstance().setRenderer(renderer_.get());
+    session.setRenderer(renderer_.get());
     SDL_StartTextInput();
     return true;
 }
@@ -429,7 +425,6 @@ void Window::keepMinimumSize(int width, int height) {
 }
 
 void Window::close() {
-    engine::Director::getInstance().setRenderer(nullptr);
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -438,14 +433,14 @@ void Window::close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-int Window::run(const CommandOptions& options) {
+int Window::run(const CommandOptions& options, HostSession& session) {
     engine::Log::print("window: run at %.6f", monotonicNow());
     // The UI thread is this one, with or without a Java VM to say so.
     engine::JavaBridge::setUIThread();
     std::string error;
-    if (!open(options, &error)) {
-        std::fprintf(stderr, "vocalino: %s; `vocalino term` runs in the terminal\n", error.c_str());
-        close();
+    if (!open(options, session, &error)) {
+        std::fprintf(stderr, "vocalino: %s; `vocalino term` runs the calculator in the terminal\n",
+                     error.c_str());
         return 1;
     }
     // The VM takes longer to start than the app to launch and draw: it
@@ -453,33 +448,31 @@ int Window::run(const CommandOptions& options) {
     // it. Not before the window is made: the VM sets the process's locale
     // as it starts, and a window named under the one it sets carries a
     // title that tools cannot read.
-    if (!options.noJava) {
-        EmbeddedJavaVm::WindowRequests requests;
-        requests.showToast = [this](const std::string& text) { showToast(text); };
-        requests.quit = [this] { quit_ = true; };
-        EmbeddedJavaVm::startInBackground(requests);
-    }
+    DesktopJavaSide::Requests requests;
+    requests.showToast = &Toast::show;
+    requests.quit = [this] { quit_ = true; };
+    DesktopJavaSide::startForWindow(session, options, requests);
     // The screen's own light ground at once, not whatever the window held,
     // while the app launches (and waits for the Java side's answers).
     SDL_SetRenderDrawColor(sdlRenderer_, 238, 242, 248, 255);
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderPresent(sdlRenderer_);
     engine::Log::print("window: ground drawn at %.6f", monotonicNow());
-    HostSetup::launch();
-    control_ = std::make_unique<HostControl>();
+    session.launch();
+    Toast::releaseAtEnd(session);
+    control_ = &session.control();
     auto output = std::make_unique<engine::SdlAudioOutput>();
     engine::SdlAudioOutput* device = output.get();
-    engine::AudioEngine::getInstance().setOutput(std::move(output));
+    session.setAudioOutput(std::move(output));
     if (options.verbose) {
         // What the latency figures are measured from.
-        engine::AudioEngine::getInstance().setCallObserver(
-            [device](const engine::AudioEngine::Call& call) {
-                if (call.kind != engine::AudioEngine::Call::Play) return;
-                engine::Log::print("window: play %s at %.6f, device buffer %d frames",
-                                   call.file.c_str(), monotonicNow(), device->getBufferFrames());
-            });
+        session.setCallObserver([device](const engine::AudioEngine::Call& call) {
+            if (call.kind != engine::AudioEngine::Call::Play) return;
+            engine::Log::print("window: play %s at %.6f, device buffer %d frames",
+                               call.file.c_str(), monotonicNow(), device->getBufferFrames());
+        });
     }
-    KpUtility::setClock([] { return engine::FrameClock::shared().now(); });
+    session.useFrameClock();
 
     engine::Director& director = engine::Director::getInstance();
     director.drawScene();
@@ -497,7 +490,7 @@ int Window::run(const CommandOptions& options) {
         }
         while (SDL_PollEvent(&event)) pump(event);
         if (quit_) break;
-        hideToastUnderPanels();
+        Toast::hideUnderPanels();
 
         const auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -520,51 +513,68 @@ int Window::run(const CommandOptions& options) {
     }
 
     rememberPlace();
-    toast_.reset();
-    KpUtility::setClock(nullptr);
-    engine::AudioEngine::getInstance().setCallObserver(nullptr);
-    control_.reset();
-    HostSetup::shutDown();
-    engine::AudioEngine::getInstance().setOutput(nullptr);
-    engine::SettingsStore::getInstance().flush();
-    EmbeddedJavaVm::stop();
-    close();
-    SignalCleanup::endByNotedSignal();
+    control_ = nullptr;
     return 0;
 }
 
 }  // namespace
 
 const char* WindowCommand::help() {
-    return "usage: vocalino [--frame WxH] [--settings FILE] [--resources DIR]\n"
-           "                [--system-language CODE] [--no-java] [--verbose]\n"
+    return "usage: vocalino [OPTIONS]          the talking calculator in a window\n"
+           "       vocalino COMMAND [OPTIONS]\n"
            "\n"
-           "The talking calculator in a window. Keys: digits . + - * / and Enter or =,\n"
-           "Backspace deletes, Delete clears, F9 changes the sign, Space speaks the number,\n"
-           "Ctrl+L / Ctrl+R / Ctrl+P / Ctrl+Q are MC / MR / M+ / M-. F2 opens the settings\n"
-           "(there L steps the voice, K switches the key sounds, F2 closes them), F1 the\n"
-           "about panel (any key closes it). Esc closes a panel; on the calculator it is\n"
-           "the back key: twice quits. Ctrl+C (or Ctrl+Insert) copies the number shown,\n"
-           "Ctrl+V (or Shift+Insert) types a copied number.\n";
+           "Vocalino, the talking pocket calculator.\n"
+           "  term        the talking calculator in the terminal\n"
+           "  keys        press keys on a fresh calculator and print the display after each\n"
+           "  speak       print (or play, or render) the voice clips that read a number\n"
+           "  screenshot  run the app without a window and write its screen to a PNG file\n"
+           "`vocalino COMMAND --help` tells more. Options may come before or after COMMAND.\n"
+           "\n"
+           "Keys in the window:\n"
+           "  0-9 .          digits and the point (also ,)\n"
+           "  + - * /        operators; x, X and \u00D7 are times too, : and \u00F7 divide\n"
+           "  Enter or =     equals\n"
+           "  Backspace      delete the last digit\n"
+           "  Delete         clear (C, then AC)\n"
+           "  F9             change the sign\n"
+           "  Space          speak the number\n"
+           "  Ctrl+L Ctrl+R  memory clear, recall (MC, MR)\n"
+           "  Ctrl+P Ctrl+Q  memory add, subtract (M+, M-)\n"
+           "  Ctrl+C         copy the number (also Ctrl+Insert)\n"
+           "  Ctrl+V         type the number copied elsewhere (also Shift+Insert)\n"
+           "  F2             the settings: there L steps the voice, K switches the key\n"
+           "                 sounds, F2 closes them\n"
+           "  F1             the about panel (any key closes it)\n"
+           "  Esc            closes a panel; on the calculator it is the back key:\n"
+           "                 twice within two seconds quits\n"
+           "A click is a touch.\n"
+           "\n";
 }
 
 int WindowCommand::run(const std::vector<std::string>& args) {
     CommandOptions options;
-    const int early = options.parseForCommand("", help(), args);
+    const int early = options.parseForCommand(Command::Window, help(), args);
     if (early >= 0) return early;
     if (!options.rest.empty()) {
-        std::fprintf(stderr, "vocalino: unknown argument %s\n%s",
-                     MessageText::shown(options.rest.front()).c_str(), help());
+        std::fprintf(stderr, "vocalino: unknown argument %s\n",
+                     MessageText::shown(options.rest.front()).c_str());
         return 2;
     }
-    HostSetup::quietLog(options.verbose);
-    std::string error;
-    if (!HostSetup::prepare(options, HostSetup::Settings::DefaultFile, &error)) {
-        std::fprintf(stderr, "vocalino: %s\n", error.c_str());
-        return 2;
+    int status = 0;
+    {
+        // Outlives the session, which closes it at the end.
+        Window window;
+        HostSession session(options);
+        std::string error;
+        if (!session.prepare(HostSetup::Settings::DefaultFile, &error)) {
+            std::fprintf(stderr, "vocalino: %s\n", error.c_str());
+            return 2;
+        }
+        status = window.run(options, session);
     }
-    Window window;
-    return window.run(options);
+    // Ended by SIGTERM or SIGINT: by that signal, now that all is shut down.
+    SignalCleanup::endByNotedSignal();
+    return status;
 }
 
 }  // namespace vocalino

@@ -1,13 +1,13 @@
 #include "desktop/WindowKeys.h"
 
-#include "desktop/KeyTable.h"
+#include "Classes/KeyTable.h"
 
 #include <cctype>
 
 namespace vocalino {
 
 WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& name,
-                                   int character) {
+                                   const std::string& character) {
     using Kind = WindowKeyAction::Kind;
     WindowKeyAction action;
     if (name == "Escape") {
@@ -20,12 +20,11 @@ WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& 
         return action;
     }
     if (shown == HostControl::Panel::Settings) {
-        const int letter = std::tolower(character);
         if (name == "F2") {
             action.kind = Kind::CloseSettings;
-        } else if (letter == 'l' || name == "L") {
+        } else if (character == "l" || character == "L" || name == "L") {
             action.kind = Kind::StepLanguage;
-        } else if (letter == 'k' || name == "K") {
+        } else if (character == "k" || character == "K" || name == "K") {
             action.kind = Kind::SwitchSound;
         }
         // The panel is modal: the calculator's keys wait until it closes.
@@ -39,12 +38,10 @@ WindowKeyAction WindowKeys::decide(HostControl::Panel shown, const std::string& 
         action.kind = Kind::OpenAbout;
         return action;
     }
-    // Only the characters a desktop calculator takes; the terminal's letter
+    // Only the characters a desktop calculator takes: the terminal's letter
     // shortcuts would make typing in the window surprising.
-    static const std::string kTyped = "0123456789.,+-*/=";
-    const bool typed = character > 0 && character < 128 &&
-                       kTyped.find(static_cast<char>(character)) != std::string::npos;
-    const KeyBinding* key = typed ? KeyTable::byCharacter(character) : nullptr;
+    const KeyBinding* key =
+        character.empty() ? nullptr : KeyTable::byCharacter(character, KeyTable::Typing::Window);
     if (!key) key = KeyTable::byWindowKey(name);
     if (key) {
         action.kind = Kind::Key;

@@ -30,10 +30,11 @@ struct WindowKeyAction {
 class WindowKeys {
 public:
     // `name` is the key as SDL names it ("F2", "Return", "L"), with "Ctrl+"
-    // in front while a control key is held; `character` the text it typed
-    // (0 if none). Keys that type text are matched by that text, so "+" is
+    // in front while a control key is held; `character` the one character it
+    // typed, UTF-8 ("" if none). Keys that type text are matched by that text, so "+" is
     // found on whatever key the layout puts it.
-    static WindowKeyAction decide(HostControl::Panel shown, const std::string& name, int character);
+    static WindowKeyAction decide(HostControl::Panel shown, const std::string& name,
+                                  const std::string& character);
 };
 
 }  // namespace vocalino

@@ -13,6 +13,7 @@
 #include "engine/backends/web/WebStorageSettingsBackend.h"
 #include "engine/backends/web/WebTextRasterizer.h"
 #include "engine/backends/web/WebWavDecoder.h"
+#include "engine/base/Utf16.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/java/JavaBridge.h"
@@ -180,9 +181,12 @@ bool WebHost::key(bool down, const std::string& code, const std::string& name, i
     }
     // Named keys first, then what the key types (the layout decides what
     // "+" is on), as the window decides.
-    WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, 0);
-    if (action.kind == WindowKeyAction::Kind::None && character > 0 && character < 0x80) {
-        action = WindowKeys::decide(control_->shownPanel(), "", character);
+    WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, "");
+    // The typed character as UTF-8 ("\u00D7" is times too); BMP characters only.
+    if (action.kind == WindowKeyAction::Kind::None && character > 0 && character < 0xD800) {
+        const std::string typed =
+            engine::Utf16::toUtf8(std::u16string(1, static_cast<char16_t>(character)));
+        action = WindowKeys::decide(control_->shownPanel(), "", typed);
     }
     if (action.kind == WindowKeyAction::Kind::None) return false;
     if (!repeat) act(action, code);  // a held key is one press

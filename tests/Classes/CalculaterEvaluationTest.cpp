@@ -75,7 +75,7 @@ TEST_F(CalculaterSequenceTest, RunningResultsAndRepeatedEquals) {
         {"2 * 3 = 4 =", "12", "\u00D7 3"},
         {"2 * 3 = + 1 =", "7", "+ 1"},
         {"7 = =", "7", " "},
-        {"NEG =", "0", " "},
+        {"neg =", "0", " "},
         {"5 + 3 C =", "5", "+ 0"},
         {"1 / 3 =", "0.3333333333", "\u00F7 3"},
         {"2 / 3 =", "0.6666666667", "\u00F7 3"},
@@ -159,12 +159,12 @@ TEST_F(CalculaterSequenceTest, OperatorKeysLeaveTheExpressionEndingWithThem) {
 }
 
 TEST_F(CalculaterSequenceTest, TypedNumbersBecomeTidyTokens) {
-    press("007.50 + NEG + . + NEG . *");
+    press("007.50 + neg + . + neg . *");
     EXPECT_THAT(calc->getMidOperExpression(),
                 ElementsAre("7.50", "+", "-0", "+", "0", "+", "-0", "*"));
     press("12. =");
     EXPECT_THAT(calc->getLastOperation(), ElementsAre("*", "12"));
-    press("NEG 0 0 7.5 -");
+    press("neg 0 0 7.5 -");
     EXPECT_THAT(calc->getMidOperExpression(), ElementsAre("-7.5", "-"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/Calculater.h"
+#include "Classes/KeyTable.h"
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "KpUtility/KpUtility.h"
 
@@ -22,30 +23,24 @@
 #include <string>
 #include <vector>
 
-// Key names for press(): space-separated words; a word that is not a key
-// name is typed character by character ("12.5" is 1, 2, point, 5).
+// Keys for press(), named as the hosts name them (KeyTable): words
+// separated by spaces; a word that is no key's name is typed character by
+// character ("12.5" is 1, 2, point, 5).
 inline std::vector<CalculaterTag> calculaterKeys(const std::string& keys) {
-    static const std::map<std::string, CalculaterTag> named = {
-        {"+", CalculaterTagPlus},    {"-", CalculaterTagMinus},   {"*", CalculaterTagTimes},
-        {"/", CalculaterTagDivide},  {"=", CalculaterTagEqual},   {"C", CalculaterTagClear},
-        {"DEL", CalculaterTagBack},  {"SPK", CalculaterTagSound}, {"NEG", CalculaterTagNegative},
-        {"MC", CalculaterTagMC},     {"MR", CalculaterTagMR},     {"M+", CalculaterTagMPlus},
-        {"M-", CalculaterTagMMinus},
-    };
     std::vector<CalculaterTag> tags;
     std::istringstream in(keys);
     std::string word;
     while (in >> word) {
-        const auto it = named.find(word);
-        if (it != named.end()) {
-            tags.push_back(it->second);
+        if (const KeyBinding* key = KeyTable::byToken(word)) {
+            tags.push_back(static_cast<CalculaterTag>(key->tag));
             continue;
         }
-        for (char c : word) {
-            if (c == '.') {
-                tags.push_back(CalculaterTagPoint);
-            } else if (c >= '0' && c <= '9') {
-                tags.push_back(static_cast<CalculaterTag>(CalculaterTagNum0 + (c - '0')));
+        for (size_t at = 0; at < word.size();) {
+            const std::string c = KeyTable::characterAt(word, at);
+            at += c.size();
+            const KeyBinding* key = KeyTable::byCharacter(c, KeyTable::Typing::Script);
+            if (key) {
+                tags.push_back(static_cast<CalculaterTag>(key->tag));
             } else {
                 ADD_FAILURE() << "no key for '" << c << "' in \"" << keys << "\"";
             }
@@ -60,7 +55,7 @@ inline std::vector<std::string> englishClips(const std::string& keys) {
     static const std::map<std::string, std::string> named = {
         {"+", "en_operator_plus.wav"},   {"-", "en_operator_minus.wav"},
         {"*", "en_operator_times.wav"},  {"/", "en_operator_divide.wav"},
-        {"=", "en_operator_equals.wav"}, {"NEG", "en_number_neg.wav"},
+        {"=", "en_operator_equals.wav"}, {"neg", "en_number_neg.wav"},
     };
     std::vector<std::string> clips;
     std::istringstream in(keys);

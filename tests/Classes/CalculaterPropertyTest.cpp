@@ -16,14 +16,8 @@ bool isOperatorToken(const std::string& token) {
 }
 
 std::string keyName(CalculaterTag tag) {
-    static const char* const names[] = {"SPK", "C", "DEL", "0", "1",  "2",  "3",   "4",
-                                        "5",   "6", "7",   "8", "9",  ".",  "NEG", "+",
-                                        "-",   "*", "/",   "=", "MC", "MR", "M+",  "M-"};
-    const int index = static_cast<int>(tag) - CalculaterTagSound;
-    if (index < 0 || index >= static_cast<int>(sizeof names / sizeof names[0])) {
-        return std::to_string(static_cast<int>(tag));
-    }
-    return names[index];
+    const KeyBinding* key = KeyTable::byTag(tag);
+    return key ? KeyTable::name(*key) : std::to_string(static_cast<int>(tag));
 }
 
 // Moves are single keys or short runs that drive values up fast (squaring

@@ -101,12 +101,12 @@ TEST_F(CalculaterNumberEntryTest, TypedNumbersFollowTheEntryRules) {
         {"1234567890", "123,456,789", "1234567890"},
         {"0.12345678", "0.12345678", ""},
         {"0.123456789", "0.12345678", "0.123456789"},
-        {"NEG", "-", ""},
-        {"NEG 5", "-5", ""},
-        {"NEG 5 NEG", "5", ""},
-        {"NEG .", "-0.", ""},
-        {"NEG 0 5", "-5", ""},
-        {"NEG NEG", "0", ""},
+        {"neg", "-", ""},
+        {"neg 5", "-5", ""},
+        {"neg 5 neg", "5", ""},
+        {"neg .", "-0.", ""},
+        {"neg 0 5", "-5", ""},
+        {"neg neg", "0", ""},
         {"12.", "12.", ""},
         {"1234.5", "1,234.5", ""},
         {"0.500", "0.500", ""},
@@ -173,7 +173,7 @@ TEST_F(CalculaterNumberEntryTest, EveryAcceptedKeyIsSpokenInTheChosenLanguage) {
         calc->setSoundLanguage(c.language);
         calc->init();
         forget();
-        press("NEG 3.9 + =");
+        press("neg 3.9 + =");
         EXPECT_EQ(played(), c.clips) << c.language;
         EXPECT_EQ(calc->getDisplay0(), "-7.8") << c.language;
     }
@@ -182,7 +182,7 @@ TEST_F(CalculaterNumberEntryTest, EveryAcceptedKeyIsSpokenInTheChosenLanguage) {
 TEST_F(CalculaterNumberEntryTest, NumberAfterResultStartsANewEntry) {
     press("2 + 3 =");
     EXPECT_EQ(calc->getDisplay0(), "5");
-    press("NEG");
+    press("neg");
     EXPECT_EQ(calc->getDisplay0(), "-");
     EXPECT_EQ(calc->getDisplay1(), "+ 3");
     press("4");
@@ -198,7 +198,7 @@ using CalculaterDisplayLineTest = CalculaterFixture;
 TEST_F(CalculaterDisplayLineTest, LastOperationShowsOperatorAndNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"5 + 3 =", "+ 3"},
-        {"6 / 2 NEG =", "\u00F7 (-2)"},
+        {"6 / 2 neg =", "\u00F7 (-2)"},
         {"6 * 1234.5 =", "\u00D7 1,234.5"},
         {"1 / 3 = M+ 1 - MR =", "- 0.3333333333"},
         {"5 +", "+"},
@@ -264,7 +264,7 @@ TEST_F(CalculaterFunctionKeyTest, ClearKeyStaysCUntilClearedOrDeleted) {
     const ClearCase cases[] = {
         {"5 + 3", 1, "+"},     {"5 +", 1, "+"},
         {"5 + 3 =", 1, "+ 3"}, {"5 + 3 = * 2 =", 1, "\u00D7 2"},
-        {"1 DEL +", 0, " "},   {"4 M+ C MR +", 0, " "},
+        {"1 del +", 0, " "},   {"4 M+ C MR +", 0, " "},
         {"5 / 0 =", 0, " "},  // the error state always clears everything
     };
     for (const ClearCase& c : cases) {
@@ -285,21 +285,21 @@ TEST_F(CalculaterFunctionKeyTest, ClearKeyStaysCUntilClearedOrDeleted) {
 TEST_F(CalculaterFunctionKeyTest, DeleteRemovesTypedCharactersOnly) {
     press("12");
     forget();
-    press("DEL");
+    press("del");
     EXPECT_EQ(calc->getDisplay0(), "1");
     EXPECT_EQ(calc->getDisplayAcStatus(), 1);
-    press("DEL");
+    press("del");
     EXPECT_EQ(calc->getDisplay0(), "0");
     EXPECT_EQ(calc->getDisplayAcStatus(), 0);
     EXPECT_EQ(posts, 2);
-    press("DEL");
+    press("del");
     EXPECT_EQ(posts, 2);  // nothing left to remove
     EXPECT_THAT(played(), ElementsAre("c.wav", "c.wav", "c.wav"));
 
     calc->init();
     press("7 + 8 =");
     forget();
-    press("DEL");  // a result is not a typed number
+    press("del");  // a result is not a typed number
     EXPECT_EQ(calc->getDisplay0(), "15");
     EXPECT_EQ(posts, 0);
 }
@@ -352,7 +352,7 @@ TEST_F(CalculaterFunctionKeyTest, RecalledNumberIsTypedAndCountsAgainstTheDigitL
     forget();
     press("5");  // already fifteen digits: refused
     EXPECT_THAT(played(), ElementsAre("error.wav"));
-    press("NEG");  // so is the sign key
+    press("neg");  // so is the sign key
     EXPECT_THAT(played(), ElementsAre("error.wav", "error.wav"));
     EXPECT_EQ(calc->getDisplay0(), "0.1428571429");
     EXPECT_EQ(posts, 0);
@@ -422,7 +422,7 @@ TEST_F(CalculaterFunctionKeyTest, KeySoundsPlayOnceAtNormalPitchPanAndGain) {
 
 TEST_F(CalculaterFunctionKeyTest, KeySoundsOffSilencesKeySoundsButNotTheVoice) {
     calc->setSoundEffect(false);
-    press(". . C 1 M+ DEL MR SPK");
+    press(". . C 1 M+ del MR speak");
     finishSpeaking();
     // The point, the 1, then the spoken phrase "one".
     EXPECT_THAT(played(), ElementsAre("en_number_point.wav", "en_number_1.wav", "en_number_1.wav"));
@@ -439,7 +439,7 @@ TEST_F(CalculaterErrorStateTest, OnlyTheClearKeyLeavesErrorAndOverflow) {
         {"5 / 0 +", "ERROR"},
         {"999999999 * 999999999 = = = = = = = = = = =", "OVERFLOW"},
     };
-    const char* const refusedKeys[] = {"SPK", "DEL", "0", "9",  ".",  "NEG", "+", "-",
+    const char* const refusedKeys[] = {"speak", "del", "0", "9",  ".",  "neg", "+", "-",
                                        "*",   "/",   "=", "MC", "MR", "M+",  "M-"};
     for (const auto& state : toErrorOrOverflow) {
         const char* const keys = state.first;
@@ -478,12 +478,12 @@ using CalculaterSpeakTest = CalculaterFixture;
 
 TEST_F(CalculaterSpeakTest, KeysAreDroppedWhileAPhrasePlays) {
     press("4 2 + 1");
-    press("SPK");
+    press("speak");
     EXPECT_EQ(playStarts, 1);
     ASSERT_TRUE(calc->isPlaying());
     const CalculaterSnapshot before = CalculaterSnapshot::of(*calc);
     forget();
-    press("5 . NEG * = C DEL MC MR M+ M- SPK");
+    press("5 . neg * = C del MC MR M+ M- speak");
     EXPECT_EQ(CalculaterSnapshot::of(*calc), before);
     EXPECT_THAT(played(), IsEmpty());
     EXPECT_EQ(posts, 0);
@@ -501,7 +501,7 @@ TEST_F(CalculaterSpeakTest, SpeakReadsTheDisplayedText) {
         // 1/3 is shown with ten decimals; those ten are what the voice reads.
         {"1 / 3 =", "0.3333333333"},
         {"1234.5", "1,234.5"},
-        {"NEG 42", "-42"},
+        {"neg 42", "-42"},
         {"2 * 3 = + 1", "1"},
     };
     for (const auto& c : cases) {
@@ -509,7 +509,7 @@ TEST_F(CalculaterSpeakTest, SpeakReadsTheDisplayedText) {
         press(c.first);
         forget();
         engine::LogCapture log;
-        press("SPK");
+        press("speak");
         ASSERT_TRUE(calc->isPlaying()) << c.first;
         EXPECT_EQ(posts, 0) << c.first;  // speaking changes no display
         std::vector<std::string> expected;
@@ -526,7 +526,7 @@ TEST_F(CalculaterSpeakTest, UnreadableDisplayOrVoiceOffPlaysError) {
     press("123456789 * 10 =");
     EXPECT_EQ(calc->getDisplay0(), "1.235e+09");
     forget();
-    press("SPK");
+    press("speak");
     EXPECT_FALSE(calc->isPlaying());
     EXPECT_THAT(played(), ElementsAre("error.wav"));
     EXPECT_EQ(posts, 0);
@@ -534,7 +534,7 @@ TEST_F(CalculaterSpeakTest, UnreadableDisplayOrVoiceOffPlaysError) {
     calc->setSoundLanguage(KpCCSoundNumberLanguageNone);
     calc->init();
     forget();
-    press("7 SPK");
+    press("7 speak");
     EXPECT_FALSE(calc->isPlaying());
     EXPECT_THAT(played(), ElementsAre("error.wav"));
 }
@@ -595,7 +595,7 @@ TEST_F(CalculaterVoiceSettingsTest, UnknownStoredLanguageIsKeptAndMeansVoiceOff)
     calc->init();
     EXPECT_EQ(static_cast<int>(calc->getSoundLanguage()), 7);
     forget();
-    press("3 + SPK");
+    press("3 + speak");
     EXPECT_FALSE(calc->isPlaying());
     EXPECT_THAT(played(), ElementsAre("error.wav"));
 }

@@ -28,6 +28,12 @@ protected:
     void start(KpCCSoundNumberLanguage language = KpCCSoundNumberLanguageEnglish,
                bool effect = true) {
         control.reset();
+        // A case of a table starts the app afresh.
+        if (app) {
+            finishSpeaking();
+            delete engine::Application::getInstance();
+            app = nullptr;
+        }
         Start s;
         s.language = language;
         s.soundEffect = effect;

@@ -410,7 +410,7 @@ TEST_F(MainSceneRefusedKeyTest, EveryRefusedKeyFlashesTheDisplayBriefly) {
         {"1 / 0 =", CalculaterTagNum5, true, true},    // a digit in the error state
         {"1 / 0 =", CalculaterTagPlus, true, true},    // an operator there
         {"1 / 0 =", CalculaterTagMR, true, true},      // a memory key there
-        {"12 SPK", CalculaterTagNum3, true, false},    // dropped under a phrase, silently
+        {"12 speak", CalculaterTagNum3, true, false},  // dropped under a phrase, silently
         {"12", CalculaterTagNum3, false, false},       // keys it takes
         {"1 / 0 =", CalculaterTagClear, false, false}, {"1.5", CalculaterTagBack, false, false},
     };

@@ -3,6 +3,7 @@
 #include "Classes/AppDelegate.h"
 #include "Classes/AppStart.h"
 #include "Classes/Calculater.h"
+#include "Classes/HostControl.h"
 #include "Classes/MainScene.h"
 #include "KpCCHelper/KpCCSoundNumber.h"
 #include "KpCCUtility/KpCCResourceString.h"
@@ -119,9 +120,8 @@ protected:
         touchBegan(at);
         touchEnded(at);
     }
-    void releaseBack() {
-        engine::EventDispatcher::getInstance().dispatchKeyReleased(engine::KeyCode::KEY_BACK);
-    }
+    // As the hosts do it: the back key released.
+    void releaseBack() { HostControl().back(); }
 
     // Where an element of the main screen lies on the window.
     engine::Vec2 centreOf(int tag) const {
@@ -129,11 +129,13 @@ protected:
         EXPECT_NE(node, nullptr) << "no element tagged " << tag;
         return node ? screen->convertToWorldSpace(node->getPosition()) : engine::Vec2();
     }
+    // A key pressed as every host presses it: a touch on its picture, held
+    // for a frame.
     void pressKey(int tag) {
-        const engine::Vec2 at = centreOf(tag);
-        touchBegan(at);
+        HostControl control;
+        EXPECT_TRUE(control.pressKey(tag)) << "no key tagged " << tag;
         loop->stepFrame();
-        touchEnded(at);
+        control.releaseKey(tag);
     }
 
     template <typename T>

@@ -48,7 +48,7 @@ TEST(ScreenStepParser, BadTokensAreNamedAndLeaveTheStepsAlone) {
         {"tap:", "bad tap"},       {"tap:1", "bad tap"},     {"tap:1,", "bad tap"},
         {"tap:,2", "bad tap"},     {"tap:1,2,3", "bad tap"}, {"tap:1e3,2", "bad tap"},
         {"tap:inf,2", "bad tap"},  {"tap:--1,2", "bad tap"}, {"tap:1.2.3,4", "bad tap"},
-        {"wait:x", "bad wait"},    {"wait:-1", "bad wait"},  {"12x", "unknown token"},
+        {"wait:x", "bad wait"},    {"wait:-1", "bad wait"},  {"12y", "unknown token"},
         {"Back", "unknown token"}, {"", "unknown token"},
     };
     for (const auto& [token, reason] : cases) {

@@ -151,7 +151,7 @@ TEST(KeysCommand, PhraseDropsKeysWhileItPlaysAndEndsAfterAWait) {
 }
 
 TEST(KeysCommand, UnknownTokenIsRefusedBeforeAnythingRuns) {
-    for (const char* bad : {"x", "12a", "wait:soon", "SPEAK", ""}) {
+    for (const char* bad : {"y", "12a", "wait:soon", "SPEAK", "", " "}) {
         Outcome r = vocalino({"keys", "--json", "1", bad});
         EXPECT_EQ(r.status, 2) << bad;
         EXPECT_EQ(r.out, "") << bad;
@@ -739,11 +739,14 @@ TEST(Messages, EachProblemIsOneLine) {
     Outcome badEnv = vocalino({"keys", "1"}, {"VOCALINO_RESOURCES=" + dir.file("nowhere")});
     EXPECT_EQ(lineCount(badEnv.err), 1u) << badEnv.err;
 
+    // --play promises sound: without a device that is an error, said once.
     for (const char* driver : {"SDL_AUDIODRIVER=alsa", "SDL_AUDIODRIVER=nosuchdriver"}) {
         Outcome noDevice = vocalino({"speak", "--voice", "en", "--play", "5"}, {driver});
-        EXPECT_EQ(noDevice.status, 0) << driver;
+        EXPECT_EQ(noDevice.status, 1) << driver;
         EXPECT_EQ(noDevice.err.find("ALSA lib"), std::string::npos) << noDevice.err;
-        EXPECT_LE(lineCount(noDevice.err), 1u) << noDevice.err;
+        EXPECT_EQ(lineCount(noDevice.err), 1u) << noDevice.err;
+        EXPECT_EQ(noDevice.err.rfind("vocalino speak: error: no audio device", 0), 0u)
+            << noDevice.err;
     }
 }
 
@@ -805,21 +808,201 @@ TEST(CommandLine, OptionValuesThatLookLikeOptionsOrAreEmptyAreRefused) {
     }
 }
 
-TEST(CommandLine, EveryCommandHasVersionAndTheCommonOptionsInItsHelp) {
-    for (const char* cmd : {"keys", "speak", "term"}) {
-        Outcome version = vocalino({cmd, "--version"});
-        EXPECT_EQ(version.status, 0) << cmd;
-        EXPECT_EQ(version.out, std::string("vocalino ") + VOCALINO_VERSION_TEXT + "\n") << cmd;
-        Outcome help = vocalino({cmd, "--help"});
-        for (const char* option : {"--verbose", "--settings", "--resources", "--system-language",
-                                   "--frame", "--no-java", "--version"}) {
-            EXPECT_NE(help.out.find(option), std::string::npos) << cmd << " " << option;
+// Each command's help lists the options that do something for it, and
+// only those; every command takes the common ones and --version.
+TEST(CommandLine, EachHelpListsTheOptionsThatWorkThere) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<const char*> listed;
+        std::vector<const char*> absent;
+    } cases[] = {
+        {{"--help"},
+         {"--frame", "--no-java", "--settings", "--resources", "--system-language", "--verbose",
+          "--version"},
+         {"--voice", "--json", "--wav", "--tree", "--plain", "--play"}},
+        {{"keys", "--help"},
+         {"--voice", "--sound", "--json", "--play", "--settings", "--resources",
+          "--system-language", "--verbose", "--version"},
+         {"--frame", "--no-java", "--wav", "--tree", "--plain"}},
+        {{"speak", "--help"},
+         {"--voice", "--json", "--wav", "--play", "--settings", "--verbose"},
+         {"--frame", "--no-java", "--sound", "--tree", "--plain"}},
+        {{"term", "--help"},
+         {"--plain", "--settings", "--resources", "--verbose"},
+         {"--frame", "--no-java", "--voice", "--json", "--wav"}},
+        {{"screenshot", "--help"},
+         {"--frame", "--voice", "--sound", "--tree", "--settings"},
+         {"--no-java", "--json", "--play", "--wav", "--plain"}},
+    };
+    for (const auto& c : cases) {
+        const std::string cmd = c.args.size() > 1 ? c.args[0] : "(window)";
+        Outcome help = vocalino(c.args);
+        EXPECT_EQ(help.status, 0) << cmd;
+        EXPECT_NE(help.out.find("usage: vocalino"), std::string::npos) << cmd;
+        for (const char* option : c.listed) {
+            EXPECT_NE(help.out.find(option), std::string::npos) << cmd << " lacks " << option;
         }
+        for (const char* option : c.absent) {
+            EXPECT_EQ(help.out.find(option), std::string::npos) << cmd << " lists " << option;
+        }
+        std::vector<std::string> version = c.args;
+        version.back() = "--version";
+        Outcome v = vocalino(version);
+        EXPECT_EQ(v.status, 0) << cmd;
+        EXPECT_EQ(v.out, std::string("vocalino ") + VOCALINO_VERSION_TEXT + "\n") << cmd;
     }
+    // `vocalino --help` tells the window's keys, as the window takes them.
+    Outcome window = vocalino({"--help"});
+    for (const char* key : {"Esc", "F1", "F2", "F9", "Ctrl+L", "Ctrl+Q", "Backspace", "Delete",
+                            "Space", "Enter", " x, X and \u00D7 ", ": and \u00F7"}) {
+        EXPECT_NE(window.out.find(key), std::string::npos) << "\"" << key << "\"";
+    }
+    EXPECT_EQ(vocalino({"help"}).out, window.out);
     // term lists every key it takes.
     Outcome term = vocalino({"term", "--help"});
-    for (const char* key : {" x ", " , ", "Backspace", "Esc", " n ", " s ", " v ", " e ", " q "}) {
+    for (const char* key : {" x ", " , ", "\u00D7", "\u00F7", "Backspace", "Esc", " n ", " s ",
+                            " v ", " e ", " q "}) {
         EXPECT_NE(term.out.find(key), std::string::npos) << "\"" << key << "\"";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The problems a new user ran into, as they typed them: each is one line
+// that says what is wrong in the program's words, with the status its help
+// promises.
+TEST(CommandLine, MessagesSayWhatIsWrongInOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* starts;  // how the one line on stderr begins
+        const char* never;   // what it must not say
+    } cases[] = {
+        {{"--frame", "abc"}, 2, "vocalino: bad frame size \"abc\"", "vocalino :"},
+        {{"speak", "--wav", "/nonexistent/dir/x.wav", "12"},
+         2,
+         "vocalino speak: error: cannot write \"/nonexistent/dir/x.wav\"",
+         "WavRenderOutput"},
+        {{"speak", "--voice", "off", "12"}, 1, "vocalino speak: the voice is off", "unknown"},
+        {{"keys", "--tree", "1"}, 2, "vocalino keys: --tree is an option of screenshot", ""},
+        {{"speak", "--sound", "on", "1"}, 2, "vocalino speak: --sound is an option of", ""},
+        {{"keys", "--frobnicate", "1"}, 2, "vocalino keys: unknown option --frobnicate", ""},
+        {{"frobnicate"}, 2, "vocalino: unknown command \"frobnicate\"", ""},
+        {{"--nope"}, 2, "vocalino: unknown option --nope", ""},
+        {{"keys", "12y"}, 2, "vocalino keys: unknown key \"12y\"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        Outcome r = vocalino(c.args);
+        EXPECT_EQ(r.status, c.status) << shown << ": " << r.err;
+        EXPECT_EQ(lineCount(r.err), 1u) << shown << ": " << r.err;
+        EXPECT_EQ(r.err.rfind(c.starts, 0), 0u) << shown << ": " << r.err;
+        if (*c.never) {
+            EXPECT_EQ(r.err.find(c.never), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(r.err.find("Warning"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+    }
+}
+
+// Options of the table may come before the command's name or after it,
+// and the value of one is never taken for a command.
+TEST(CommandLine, OptionsComeBeforeOrAfterTheCommand) {
+    TempDir dir;
+    const std::string settings = dir.file("s.json");
+    Outcome before = vocalino({"--settings", settings, "keys", "--voice", "zh", "1"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    // The voice stored by the first run is the default of the next.
+    Outcome after = vocalino({"speak", "5", "--settings", settings});
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.out, "zh_number_5.wav\n");
+    Outcome mixed = vocalino({"--voice", "en", "--json", "keys", "2", "--sound", "off"});
+    ASSERT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_EQ(member(mixed.out, "sounds"), "[\"en_number_2.wav\"]");
+    Outcome equals = vocalino({"--voice=en", "speak", "3"});
+    EXPECT_EQ(equals.out, "en_number_3.wav\n") << equals.err;
+    // "keys" here is the settings file's name, so the window would start:
+    // with no display it says so instead.
+    Outcome value = vocalino({"--settings", "keys", "--frame", "x"}, {"DISPLAY="});
+    EXPECT_EQ(value.status, 2);
+    EXPECT_NE(value.err.find("bad frame size"), std::string::npos) << value.err;
+}
+
+// One rule for --voice everywhere: zh, en or off; off is the calculator's
+// voice switched off: keys press silently, speak has nothing to say.
+TEST(CommandLine, VoiceOffMeansTheSameInEveryCommand) {
+    Outcome keys = vocalino({"keys", "--json", "--voice", "off", "--sound", "off", "1+"});
+    ASSERT_EQ(keys.status, 0) << keys.err;
+    ASSERT_EQ(keys.lines().size(), 2u);
+    for (const auto& line : keys.lines()) EXPECT_EQ(member(line, "sounds"), "[]") << line;
+    Outcome speak = vocalino({"speak", "--voice", "off", "1"});
+    EXPECT_EQ(speak.status, 1);
+    EXPECT_EQ(speak.out, "");
+    EXPECT_NE(speak.err.find("--voice zh or --voice en"), std::string::npos) << speak.err;
+    for (const char* cmd : {"keys", "speak", "screenshot"}) {
+        Outcome bad = vocalino({cmd, "--voice", "fr", "1"});
+        EXPECT_EQ(bad.status, 2) << cmd;
+        EXPECT_NE(bad.err.find("unknown voice \"fr\"; use zh, en or off"), std::string::npos)
+            << bad.err;
+    }
+}
+
+// What a person types for an expression works as keys: spaces between the
+// keys, the signs of school arithmetic for times and divide.
+TEST(KeysCommand, WrittenExpressionsAreTheirKeys) {
+    const struct {
+        std::vector<std::string> tokens;
+        const char* result;
+        size_t presses;
+    } cases[] = {
+        {{"12 + 3 ="}, "15", 5},   {{" 7 ", "x", "6", "="}, "42", 4},
+        {{"7X6="}, "42", 4},       {{"7\u00D76="}, "42", 4},
+        {{"8:2="}, "4", 4},        {{"8\u00F72="}, "4", 4},
+        {{"2 speak C 5"}, "5", 4},
+    };
+    for (const auto& c : cases) {
+        Outcome r = vocalino(withKeys({"keys", "--json", "--voice", "off"}, c.tokens));
+        ASSERT_EQ(r.status, 0) << c.tokens[0] << ": " << r.err;
+        ASSERT_EQ(r.lines().size(), c.presses) << c.tokens[0];
+        EXPECT_EQ(member(r.lines().back(), "display0"), c.result) << c.tokens[0];
+    }
+    // The key's name in the output is what was typed.
+    Outcome sign = vocalino({"keys", "--json", "7\u00D7"});
+    EXPECT_EQ(member(sign.lines().back(), "key"), "\u00D7");
+}
+
+// A long run of keys streams: one row per key, in order, whatever its length.
+TEST(KeysCommand, ALongRunIsOneRowPerKey) {
+    std::string run;
+    for (int i = 0; i < 19999; ++i) run += "1+";
+    run += "1=";
+    Outcome r = vocalino({"keys", "--json", "--voice", "off", "--sound", "off", run});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = r.lines();
+    ASSERT_EQ(lines.size(), run.size());
+    EXPECT_EQ(member(lines[0], "key"), "1");
+    EXPECT_EQ(member(lines[1], "key"), "+");
+    EXPECT_EQ(member(lines.back(), "key"), "=");
+    EXPECT_EQ(member(lines.back(), "display0"), "20,000");
+}
+
+// With no display, or one that cannot be opened, the window says so in one
+// line, names the terminal calculator and ends at once with status 1.
+TEST(WindowCommand, NoDisplayIsOneLineNamingTheTerminal) {
+    // No X server listens on display 4242 (nor any socket of that name).
+    for (const char* display : {"DISPLAY=", "DISPLAY=:4242"}) {
+        TempDir dir;
+        Outcome r = vocalino({"--settings", dir.file("s.json")},
+                             {display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        EXPECT_EQ(r.status, 1) << display;
+        EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("display"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("`vocalino term`"), std::string::npos) << r.err;
     }
 }
 

@@ -237,10 +237,22 @@ TEST(ScreenshotCommand, TapsOpenThePanelsOverTheScreen) {
         screenshotTree({"screenshot", "--tree", dir.file("c.png"), "tap:296,452", "tap:296,411"});
     ASSERT_TRUE(closed.doc.IsObject());
     EXPECT_EQ(closed.doc["scene"]["children"].Size(), 1u);
-    // The back key leaves a panel open.
+    // The back key leaves a panel open, and its toast gives way to the panel.
     Tree back = screenshotTree({"screenshot", "--tree", dir.file("b.png"), "tap:26,452", "back"});
     ASSERT_TRUE(back.doc.IsObject());
     EXPECT_EQ(back.doc["scene"]["children"].Size(), 2u);
+    // On the bare screen the desktop's own Java side shows its toast, as the
+    // window does, and the panels show the name and version the window shows.
+    Tree toast = screenshotTree({"screenshot", "--tree", dir.file("t.png"), "back"});
+    ASSERT_TRUE(toast.doc.IsObject());
+    const auto& children = toast.doc["scene"]["children"];
+    ASSERT_EQ(children.Size(), 2u);
+    EXPECT_STREQ(children[1]["class"].GetString(), "LayerColor");
+    EXPECT_NE(toast.run.out.find("Press again to exit"), std::string::npos);
+    Tree settings = screenshotTree({"screenshot", "--tree", dir.file("s.png"), "tap:296,452"});
+    EXPECT_NE(settings.run.out.find("\"Vocalino\""), std::string::npos);
+    EXPECT_NE(settings.run.out.find("\"V" VOCALINO_VERSION_TEXT "\""), std::string::npos);
+    EXPECT_EQ(settings.run.err.find("FAIL"), std::string::npos);
 }
 
 TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
@@ -248,7 +260,7 @@ TEST(ScreenshotCommand, BadInputIsOneLineStatusTwoAndNoFile) {
     const std::string png = dir.file("bad.png");
     ASSERT_EQ(::mkdir(dir.file("folder.png").c_str(), 0755), 0);
     const std::vector<std::vector<std::string>> cases = {
-        {"screenshot", png, "12x"},
+        {"screenshot", png, "12y"},
         {"screenshot", png, "tap:1"},
         {"screenshot", png, "tap:1,2,3"},
         {"screenshot", png, "tap:a,b"},

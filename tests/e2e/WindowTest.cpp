@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -417,24 +418,43 @@ TEST_F(WindowTest, KeyboardEntersTheKeysThroughTheScreen) {
     EXPECT_LT(differingShare(shown, headless({"12+3=", "45", "del", "neg"}), 8), 0.0005);
 }
 
+// The exit flow works whoever answers for the Java side: the embedded VM,
+// the desktop's own side with --no-java, and a JAVA_HOME whose libjvm does
+// not load (the next libjvm is tried).
 TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
-    WindowRun window(dir);  // with the Java side: it runs the exit flow
-    ASSERT_TRUE(window.hasWindow()) << window.log();
-    Picture before, toast;
-    ASSERT_TRUE(window.capture(dir.file("before.png"), &before));
-    window.key("Escape");
-    EXPECT_EQ(window.waitExit(0.5), -1) << "one Esc must not quit";
-    ASSERT_TRUE(window.capture(dir.file("toast.png"), &toast));
-    EXPECT_GT(differingShare(before, toast, 8), 0.005) << "no toast drawn";
-    window.key("Escape");
-    EXPECT_EQ(window.waitExit(10), 0) << window.log();
-    std::ifstream in(window.settingsFile());
-    std::stringstream text;
-    text << in.rdbuf();
-    rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    EXPECT_FALSE(doc.HasParseError()) << text.str();
-    EXPECT_TRUE(doc.IsObject());
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* javaHome;
+    } cases[] = {
+        {"Java VM", {}, nullptr},
+        {"--no-java", {"--no-java"}, nullptr},
+        {"JAVA_HOME with a broken libjvm", {}, "jdk"},
+    };
+    std::filesystem::create_directories(dir.file("jdk/lib/server"));
+    std::ofstream(dir.file("jdk/lib/server/libjvm.so")) << "not a library\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.javaHome) ::setenv("JAVA_HOME", dir.file(c.javaHome).c_str(), 1);
+        WindowRun window(dir, c.args);
+        if (c.javaHome) ::unsetenv("JAVA_HOME");
+        ASSERT_TRUE(window.hasWindow()) << window.log();
+        Picture before, toast;
+        ASSERT_TRUE(window.capture(dir.file("before.png"), &before));
+        window.key("Escape");
+        EXPECT_EQ(window.waitExit(0.5), -1) << "one Esc must not quit";
+        ASSERT_TRUE(window.capture(dir.file("toast.png"), &toast));
+        EXPECT_GT(differingShare(before, toast, 8), 0.005) << "no toast drawn";
+        window.key("Escape");
+        EXPECT_EQ(window.waitExit(10), 0) << window.log();
+        std::ifstream in(window.settingsFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        EXPECT_FALSE(doc.HasParseError()) << text.str();
+        EXPECT_TRUE(doc.IsObject());
+    }
 }
 
 TEST_F(WindowTest, SettingsFromTheKeyboardChangeTheStoredVoice) {

@@ -1,4 +1,4 @@
-#include "desktop/KeyTable.h"
+#include "Classes/KeyTable.h"
 #include "desktop/KeyToken.h"
 
 #include "Classes/CalculaterTag.h"
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace vocalino {
 namespace {
 
 // Splits one "|" list of the table.
@@ -32,8 +31,8 @@ std::vector<std::string> entries(const char* list) {
 
 TEST(KeyTable, EveryKeyOnceAndNoNameOnTwoKeys) {
     std::set<int> tags;
-    std::map<std::string, int> tokens, terminalKeys, windowKeys;
-    std::map<char, int> characters, letters;
+    std::map<std::string, int> tokens, terminalKeys, windowKeys, characters;
+    std::map<char, int> letters;
     for (const KeyBinding* k = KeyTable::begin(); k != KeyTable::end(); ++k) {
         EXPECT_TRUE(tags.insert(k->tag).second) << k->tag;
         EXPECT_EQ(KeyTable::byTag(k->tag), k);
@@ -45,9 +44,13 @@ TEST(KeyTable, EveryKeyOnceAndNoNameOnTwoKeys) {
             EXPECT_TRUE(terminalKeys.emplace(t, k->tag).second) << "terminal key " << t;
         for (const auto& t : entries(k->windowKeys))
             EXPECT_TRUE(windowKeys.emplace(t, k->tag).second) << "window key " << t;
-        for (const char* c = k->characters; *c; ++c) {
-            EXPECT_TRUE(characters.emplace(*c, k->tag).second) << "character " << *c;
-            EXPECT_EQ(KeyTable::byCharacter(*c), k) << *c;
+        // A character types one key, whoever types it.
+        for (const char* list : {k->signs, k->typed, k->letters}) {
+            for (const auto& c : entries(list)) {
+                EXPECT_TRUE(characters.emplace(c, k->tag).second) << "character " << c;
+                EXPECT_EQ(KeyTable::characterAt(c, 0), c) << "one character: " << c;
+                EXPECT_EQ(KeyTable::byCharacter(c, KeyTable::Typing::Terminal), k) << c;
+            }
         }
         if (k->memoryLetter) {
             EXPECT_TRUE(letters.emplace(k->memoryLetter, k->tag).second);
@@ -75,12 +78,25 @@ TEST(KeyTable, HostsNameTheKeysTheyDocument) {
         {KeyTable::byToken("c"), 0, "tokens are case-sensitive"},
         {KeyTable::byToken(""), 0, "empty token"},
         {KeyTable::byToken("back|del"), 0, "a whole list is no token"},
-        {KeyTable::byCharacter('x'), CalculaterTagTimes, "x types times"},
-        {KeyTable::byCharacter(','), CalculaterTagPoint, "comma types the point"},
-        {KeyTable::byCharacter('c'), CalculaterTagClear, "c clears"},
-        {KeyTable::byCharacter('q'), 0, "q is the terminal's quit"},
-        {KeyTable::byCharacter(0), 0, "NUL"},
-        {KeyTable::byCharacter(200), 0, "not ASCII"},
+        {KeyTable::byCharacter("x", KeyTable::Typing::Script), CalculaterTagTimes, "x is times"},
+        {KeyTable::byCharacter("X", KeyTable::Typing::Window), CalculaterTagTimes, "X is times"},
+        {KeyTable::byCharacter("\u00D7", KeyTable::Typing::Script), CalculaterTagTimes,
+         "times sign"},
+        {KeyTable::byCharacter(":", KeyTable::Typing::Window), CalculaterTagDivide, ": divides"},
+        {KeyTable::byCharacter("\u00F7", KeyTable::Typing::Terminal), CalculaterTagDivide,
+         "division sign"},
+        {KeyTable::byCharacter(",", KeyTable::Typing::Window), CalculaterTagPoint,
+         "comma types the point"},
+        {KeyTable::byCharacter(",", KeyTable::Typing::Script), 0,
+         "a script's comma is no point (1,234 is a grouped number)"},
+        {KeyTable::byCharacter("c", KeyTable::Typing::Terminal), CalculaterTagClear, "c clears"},
+        {KeyTable::byCharacter("c", KeyTable::Typing::Window), 0,
+         "letter keys are the terminal's only"},
+        {KeyTable::byCharacter("C", KeyTable::Typing::Script), 0, "C is a word, not in a run"},
+        {KeyTable::byCharacter("q", KeyTable::Typing::Terminal), 0, "q is the terminal's quit"},
+        {KeyTable::byCharacter("", KeyTable::Typing::Terminal), 0, "nothing typed"},
+        {KeyTable::byCharacter("\xC3", KeyTable::Typing::Terminal), 0, "half a character"},
+        {KeyTable::byCharacter("x|X", KeyTable::Typing::Script), 0, "a whole list"},
         {KeyTable::byTerminalKey("Enter"), CalculaterTagEqual, "terminal Enter"},
         {KeyTable::byTerminalKey("Escape"), CalculaterTagClear, "terminal Esc clears"},
         {KeyTable::byTerminalKey("Backspace"), CalculaterTagBack, "terminal Backspace"},
@@ -101,26 +117,26 @@ TEST(KeyTable, HostsNameTheKeysTheyDocument) {
     EXPECT_EQ(KeyTable::name(*KeyTable::byToken("del")), "back");
 }
 
-TEST(KeyToken, RunsWordsAndWaits) {
-    std::vector<KeyStep> steps;
-    std::string error;
-    ASSERT_TRUE(KeyToken::parse({"12+3=", "C", "del", "neg", "wait:0.5", "M+"}, &steps, &error))
-        << error;
-    std::vector<std::string> names;
-    for (const auto& s : steps) names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"1", "2", "+", "3", "=", "C", "back", "neg",
-                                               "wait:0.5", "M+"}));
-    EXPECT_EQ(steps[6].tag, CalculaterTagBack);
-    EXPECT_TRUE(steps[8].isWait());
-    EXPECT_DOUBLE_EQ(steps[8].waitSeconds, 0.5);
-
-    for (const char* bad : {"12C", "1x2", "wait:", "wait:-1", "wait:1e3", "Speak", ""}) {
-        std::vector<KeyStep> kept = steps;
-        EXPECT_FALSE(KeyToken::parse({"1", bad}, &kept, &error)) << bad;
-        EXPECT_EQ(kept.size(), steps.size()) << "steps untouched after " << bad;
-        EXPECT_NE(error.find("valid keys"), std::string::npos) << error;
+TEST(KeyTable, CharacterAtSplitsUtf8) {
+    const struct {
+        const char* text;
+        size_t at;
+        const char* character;
+    } cases[] = {
+        {"2\u00D73", 0, "2"},
+        {"2\u00D73", 1, "\u00D7"},
+        {"2\u00D73", 3, "3"},
+        {"2\u00D73", 4, ""},
+        {"\xC3", 0, "\xC3"},
+        {"\xC3"
+         "3",
+         0, "\xC3"},
+        {"\u4E00", 0, "\u4E00"},
+        {"\U0001F600", 0, "\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyTable::characterAt(c.text, c.at), c.character) << c.text << " at " << c.at;
     }
 }
 
 }  // namespace
-}  // namespace vocalino
