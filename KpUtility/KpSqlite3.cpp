@@ -34,8 +34,8 @@ const Sqlite* sqlite() {
         s.columnInt64 = KP_ON_DEMAND(library, sqlite3_column_int64);
         s.finalize = KP_ON_DEMAND(library, sqlite3_finalize);
         s.exec = KP_ON_DEMAND(library, sqlite3_exec);
-        const bool complete = s.close && s.prepare && s.bindText && s.step && s.columnInt64 &&
-                              s.finalize && s.exec;
+        const bool complete =
+            s.close && s.prepare && s.bindText && s.step && s.columnInt64 && s.finalize && s.exec;
         return complete ? &s : nullptr;
     }();
     return loaded;
@@ -103,7 +103,7 @@ int KpSqlite3::isTableExist(const std::string& name, bool& exists) {
         return rc;
     }
     rc = sqlite()->bindText(statement, 1, name.data(), static_cast<int>(name.size()),
-                           SQLITE_TRANSIENT);
+                            SQLITE_TRANSIENT);
     if (rc == SQLITE_OK) {
         rc = sqlite()->step(statement);
         if (rc == SQLITE_ROW) {

@@ -23,11 +23,11 @@ namespace vocalino {
 struct CommandOptions;
 
 // Everything one run of a command sets up, owned in one place: the engine
-// itself (one context with every facility), its backends and settings store, the renderer, the audio output, the clock the
-// voice reads, observers and hooks, the Java side, and the app itself (its
-// delegate and scene). Each step is undone when the session goes out of
-// scope, the last set up first, however the run ends (done, an early error
-// return, an exception); commands never pair a set with an unset by hand.
+// itself (one context with every facility), its backends and settings store, the renderer, the
+// audio output, the clock the voice reads, observers and hooks, the Java side, and the app itself
+// (its delegate and scene). Each step is undone when the session goes out of scope, the last set up
+// first, however the run ends (done, an early error return, an exception); commands never pair a
+// set with an unset by hand.
 class HostSession {
 public:
     // Makes the run's engine context: every engine facility lives from here

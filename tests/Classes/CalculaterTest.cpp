@@ -440,7 +440,7 @@ TEST_F(CalculaterErrorStateTest, OnlyTheClearKeyLeavesErrorAndOverflow) {
         {"999999999 * 999999999 = = = = = = = = = = =", "OVERFLOW"},
     };
     const char* const refusedKeys[] = {"speak", "del", "0", "9",  ".",  "neg", "+", "-",
-                                       "*",   "/",   "=", "MC", "MR", "M+",  "M-"};
+                                       "*",     "/",   "=", "MC", "MR", "M+",  "M-"};
     for (const auto& state : toErrorOrOverflow) {
         const char* const keys = state.first;
         calc->init();
