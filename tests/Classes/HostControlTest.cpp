@@ -187,7 +187,7 @@ TEST_F(HostControlTest, BackReleasesTheBackKeyForTheExitFlow) {
     start();
     control->back();
     control->back();
-    // No Java side here: the call is made and fails the way Part 5.2 says.
+    // No Java side here: the call is made and takes its logged failure path.
     EXPECT_TRUE(log.contains("FAIL: KpCCUtility - exitAndroid"));
 }
 
