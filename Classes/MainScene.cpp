@@ -394,8 +394,16 @@ bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
         if (engine::Node* held = getChildByTag(pressedKeyTag)) held->setScale(1.0f);
     }
     pressedKeyTag = CalculaterTagNone;
+    // Each key as getChildByTag finds it (the first child with its tag), in
+    // one walk over the children.
+    engine::Node* keys[CalculaterTagMMinus - CalculaterTagSound + 1] = {};
+    for (const auto& child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag < CalculaterTagSound || tag > CalculaterTagMMinus) continue;
+        if (!keys[tag - CalculaterTagSound]) keys[tag - CalculaterTagSound] = child.get();
+    }
     for (int tag = CalculaterTagSound; tag <= CalculaterTagMMinus; ++tag) {
-        engine::Node* key = getChildByTag(tag);
+        engine::Node* key = keys[tag - CalculaterTagSound];
         if (!key || !key->getBoundingBox().containsPoint(point)) continue;
         Calculater* calc = Calculater::shared();
         if (tag == CalculaterTagSound && calc->getSoundLanguage() == KpCCSoundNumberLanguageNone &&
