@@ -10,8 +10,13 @@
 namespace engine {
 
 bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surface);
+    // Pixels already in RGBA, with no colour key to turn into alpha, are
+    // what the conversion would copy unchanged: they are read as they are.
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_HasColorKey(surface)) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+    }
     if (!rgba) {
         if (error) *error = std::string("cannot convert ") + what + ": " + SDL_GetError();
         return false;
