@@ -106,8 +106,15 @@ void Calculater::enter(CalculaterTag tag) {
     enterFunctionKey(tag);
 }
 
-std::string Calculater::getDisplay0() const {
-    return displayNumberString(display0, displayWidth, true);
+std::string Calculater::getDisplay0() const { return fitted(shown0_, display0); }
+
+const std::string& Calculater::fitted(FittedNumber& memo, const std::string& text) const {
+    if (memo.width != displayWidth || memo.text != text) {
+        memo.shown = displayNumberString(text, displayWidth, true);
+        memo.text = text;
+        memo.width = displayWidth;
+    }
+    return memo.shown;
 }
 
 std::string Calculater::getDisplay1() const {
@@ -121,7 +128,7 @@ std::string Calculater::getDisplay1() const {
         return displayOperString(midOperExpression.back());
     }
     if (!lastOperation.empty()) {
-        std::string number = displayNumberString(lastOperation.back(), displayWidth, true);
+        std::string number = fitted(shownLast_, lastOperation.back());
         if (!number.empty() && number[0] == '-') {
             number = "(" + number + ")";
         }
@@ -179,16 +186,19 @@ std::string Calculater::displayNumberString(const std::string& text, int width,
         out = digits;
         const int budget = width - groups - (negative ? 1 : 0);
         int precision = budget;
+        bool rounded = false;
         // Each pass asks for one significant digit less; the text may switch
         // to exponent form.
         while (static_cast<int>(out.size()) > budget && precision >= 1) {
             out = KpUtility::doubleToString(value, precision);
             precision -= 1;
+            rounded = true;
         }
         if (precision <= 0) {
             return std::string();
         }
-        if (!groupable || hasExponent(out)) {
+        // The digits as given need no more separators than their value.
+        if (!groupable || !rounded || hasExponent(out)) {
             break;
         }
         // Rounding can carry into a new group (999999.9999999 becomes
@@ -678,7 +688,7 @@ bool Calculater::enterFunctionKey(CalculaterTag tag) {
     }
     switch (tag) {
         case CalculaterTagSound: {
-            const std::string text = displayNumberString(display0, displayWidth, true);
+            const std::string text = getDisplay0();
             if (!KpCCSoundNumber::shared()->soundNumber(text, soundLanguage)) {
                 refuseKey();
             }

@@ -112,6 +112,15 @@ private:
     void popToken();
     void clearExpression();
 
+    // The display getters are read by the screen and by every host after
+    // each key: a number is fitted once, until its text or the width change.
+    struct FittedNumber {
+        std::string text;
+        int width = -1;
+        std::string shown;
+    };
+    const std::string& fitted(FittedNumber& memo, const std::string& text) const;
+
     static Calculater* instance_;
 
     KpCCSoundNumberLanguage soundLanguage = KpCCSoundNumberLanguageNone;
@@ -129,4 +138,5 @@ private:
     // " " + token for every token of midOperExpression, for its log line.
     std::string expressionText;
     CalculaterRunningResult runningResult;
+    mutable FittedNumber shown0_, shownLast_;
 };

@@ -26,6 +26,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/time/NotificationCenter.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const float kPressedScale = 0.88f;
@@ -326,25 +329,57 @@ void MainScene::runSpeakingAnimation(engine::Node* indicator) {
     indicator->runAction(forever.get());
 }
 
+namespace {
+
+// The flash's course: held, faded, then gone from the screen.
+void runRefusedCue(engine::Node* cue) {
+    cue->runAction(
+        engine::Sequence::create({
+                                     engine::DelayTime::create(kRefusedCueHold),
+                                     engine::FadeOut::create(kRefusedCueFade),
+                                     engine::CallFunc::create([cue] { cue->removeFromParent(); }),
+                                 })
+            .get());
+}
+
+// Whether the shown flash would come back to the same place among its
+// siblings if it were taken off and added again: no sibling after it draws
+// at its level or below.
+bool lastOfItsLevel(const engine::Node& cue) {
+    const auto& siblings = cue.getParent()->getChildren();
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&cue](const auto& c) { return c.get() == &cue; });
+    return std::all_of(std::next(it), siblings.end(), [&cue](const auto& c) {
+        return c->getLocalZOrder() > cue.getLocalZOrder();
+    });
+}
+
+}  // namespace
+
 void MainScene::uiShowRefusedCue() {
-    // One flash at a time: a key refused during one starts it afresh.
-    if (engine::Node* shown = getChildByTag(MainSceneTagRefusedCue)) shown->removeFromParent();
-    engine::RefPtr<engine::Scale9Sprite> cue = engine::Scale9Sprite::create("display_refused.png");
-    if (!cue) return;
+    // One flash at a time: a key refused during one starts it afresh. Keys
+    // refused in a burst restart the flash that is shown (its actions
+    // stopped, its fade undone, its course run anew), which is what taking
+    // it off and adding a fresh one would show, without a new node per key.
+    engine::Node* shown = getChildByTag(MainSceneTagRefusedCue);
+    engine::RefPtr<engine::Node> cue;
+    const bool restart = shown && lastOfItsLevel(*shown);
+    if (restart) {
+        cue = engine::RefPtr<engine::Node>(shown);
+        cue->stopAllActions();
+        cue->setOpacity(255);
+    } else {
+        if (shown) shown->removeFromParent();
+        cue = engine::Scale9Sprite::create("display_refused.png");
+        if (!cue) return;
+        cue->setTag(MainSceneTagRefusedCue);
+    }
     const engine::Size win = engine::Director::getInstance().getWinSize();
-    cue->setTag(MainSceneTagRefusedCue);
     cue->setContentSize(
         engine::Size(win.width - 2 * kDisplaySideInset, kDisplayTop - kDisplayBottom));
     cue->setPosition(KpCCUtility::pointOffsetCenter(0, (kDisplayTop + kDisplayBottom) / 2));
-    addChild(cue.get());
-    engine::Node* flash = cue.get();
-    cue->runAction(engine::Sequence::create(
-                       {
-                           engine::DelayTime::create(kRefusedCueHold),
-                           engine::FadeOut::create(kRefusedCueFade),
-                           engine::CallFunc::create([flash] { flash->removeFromParent(); }),
-                       })
-                       .get());
+    if (!restart) addChild(cue.get());
+    runRefusedCue(cue.get());
 }
 
 // ---- Touches and keys -------------------------------------------------------
@@ -359,8 +394,16 @@ bool MainScene::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
         if (engine::Node* held = getChildByTag(pressedKeyTag)) held->setScale(1.0f);
     }
     pressedKeyTag = CalculaterTagNone;
+    // Each key as getChildByTag finds it (the first child with its tag), in
+    // one walk over the children.
+    engine::Node* keys[CalculaterTagMMinus - CalculaterTagSound + 1] = {};
+    for (const auto& child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag < CalculaterTagSound || tag > CalculaterTagMMinus) continue;
+        if (!keys[tag - CalculaterTagSound]) keys[tag - CalculaterTagSound] = child.get();
+    }
     for (int tag = CalculaterTagSound; tag <= CalculaterTagMMinus; ++tag) {
-        engine::Node* key = getChildByTag(tag);
+        engine::Node* key = keys[tag - CalculaterTagSound];
         if (!key || !key->getBoundingBox().containsPoint(point)) continue;
         Calculater* calc = Calculater::shared();
         if (tag == CalculaterTagSound && calc->getSoundLanguage() == KpCCSoundNumberLanguageNone &&

@@ -1,9 +1,10 @@
 # `cmake --install BUILD --prefix P` gives a program that runs from P:
-# bin/vocalino finds lib/vocalino/libvocalino.so through its run path and
+# bin/vocalino holds the engine itself and opens the drawing module from
+# lib/vocalino (beside libvocalino.so, the Java side's library), and finds
 # share/vocalino/{resources,vocalino.jar} relative to itself.
-# The build uses the same path (CMake's own build path ends in an empty entry,
-# the current directory); there the library is found beside the program.
-set_target_properties(vocalino PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vocalino:$ORIGIN")
+# It loads only system libraries, so it has no run path, built or installed:
+# every entry would be searched, and missed, for each of them.
+set_target_properties(vocalino PROPERTIES INSTALL_RPATH "")
 install(TARGETS vocalino RUNTIME DESTINATION bin)
 install(TARGETS vocalino_shared LIBRARY DESTINATION lib/vocalino)
 install(TARGETS vocalino_drawing LIBRARY DESTINATION lib/vocalino)

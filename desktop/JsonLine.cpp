@@ -14,6 +14,11 @@ struct JsonLine::Impl {
     void string(const std::string& value) {
         writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
     }
+    void finish() {
+        if (finished) return;
+        writer.EndObject();
+        finished = true;
+    }
 };
 
 JsonLine::JsonLine() : impl_(std::make_unique<Impl>()) { impl_->writer.StartObject(); }
@@ -39,18 +44,32 @@ JsonLine& JsonLine::flag(const char* name, bool value) {
 }
 
 JsonLine& JsonLine::texts(const char* name, const std::vector<std::string>& values) {
+    return texts(name, values.data(), values.size());
+}
+
+JsonLine& JsonLine::texts(const char* name, const std::string* values, size_t count) {
     impl_->key(name);
     impl_->writer.StartArray();
-    for (const std::string& v : values) impl_->string(v);
+    for (size_t i = 0; i < count; ++i) impl_->string(values[i]);
     impl_->writer.EndArray();
     return *this;
 }
 
+JsonLine& JsonLine::clear() {
+    impl_->buffer.Clear();
+    impl_->writer.Reset(impl_->buffer);
+    impl_->finished = false;
+    impl_->writer.StartObject();
+    return *this;
+}
+
+void JsonLine::appendTo(std::string& out) {
+    impl_->finish();
+    out.append(impl_->buffer.GetString(), impl_->buffer.GetSize());
+}
+
 std::string JsonLine::str() {
-    if (!impl_->finished) {
-        impl_->writer.EndObject();
-        impl_->finished = true;
-    }
+    impl_->finish();
     return std::string(impl_->buffer.GetString(), impl_->buffer.GetSize());
 }
 

@@ -19,6 +19,13 @@ public:
     JsonLine& number(const char* name, int value);
     JsonLine& flag(const char* name, bool value);
     JsonLine& texts(const char* name, const std::vector<std::string>& values);
+    JsonLine& texts(const char* name, const std::string* values, size_t count);
+
+    // Starts a new object in the same buffer: a line per step costs no
+    // allocation once the buffer has grown.
+    JsonLine& clear();
+    // Appends the finished object to out, without a line end.
+    void appendTo(std::string& out);
 
     // The finished object, without a line end.
     std::string str();

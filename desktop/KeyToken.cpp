@@ -3,6 +3,7 @@
 #include "Classes/KeyTable.h"
 #include "desktop/MessageText.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,25 @@ namespace {
 int runKey(const std::string& character) {
     const KeyBinding* key = KeyTable::byCharacter(character, KeyTable::Typing::Script);
     return key ? key->tag : 0;
+}
+
+// The run key of the character at word[at] (0 for none) and its length in
+// bytes. Runs of a million keys: one-byte characters are answered from a
+// table the key table fills once, the others are looked up each time.
+int runKeyAt(const std::string& word, size_t at, size_t* length) {
+    static const auto byByte = [] {
+        std::array<int, 128> tags{};
+        for (int c = 1; c < 128; ++c) tags[c] = runKey(std::string(1, static_cast<char>(c)));
+        return tags;
+    }();
+    const auto lead = static_cast<unsigned char>(word[at]);
+    if (lead < 128) {
+        *length = 1;
+        return byByte[lead];
+    }
+    const std::string c = KeyTable::characterAt(word, at);
+    *length = c.size();
+    return runKey(c);
 }
 
 const char* const kSpaces = " \t\n\r";
@@ -53,19 +73,17 @@ bool KeyToken::forEachStep(const std::string& token, const StepVisitor& visit, s
             if (!visit({word, 0, seconds})) return true;
             continue;
         }
-        for (size_t at = 0; at < word.size();) {
-            const std::string c = KeyTable::characterAt(word, at);
-            if (runKey(c) == 0) {
+        size_t length = 0;
+        for (size_t at = 0; at < word.size(); at += length) {
+            if (runKeyAt(word, at, &length) == 0) {
                 *error = "unknown key \"" + MessageText::excerpt(token) + "\"; " + validKeysHelp();
                 return false;
             }
-            at += c.size();
         }
         KeyStep step;
-        for (size_t at = 0; at < word.size();) {
-            step.name = KeyTable::characterAt(word, at);
-            at += step.name.size();
-            step.tag = runKey(step.name);
+        for (size_t at = 0; at < word.size(); at += length) {
+            step.tag = runKeyAt(word, at, &length);
+            step.name.assign(word, at, length);
             if (!visit(step)) return true;
         }
     }

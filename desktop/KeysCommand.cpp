@@ -13,8 +13,11 @@
 #include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -22,55 +25,118 @@
 namespace vocalino {
 namespace {
 
-struct StepResult {
-    std::string key;
-    std::string display0, display1, displayM;
-    int acStatus = 0;
-    bool playing = false;
-    std::vector<std::string> sounds;
-    HostControl control;
-    std::vector<std::string> events;
+// Texts collected during a step, in buffers kept for the whole run: a
+// million keys make no allocation each.
+struct TextList {
+    std::vector<std::string> items;
+    size_t count = 0;
+
+    void add(const std::string& text) {
+        if (count < items.size()) {
+            items[count].assign(text);
+        } else {
+            items.push_back(text);
+        }
+        ++count;
+    }
+    const std::string* begin() const { return items.data(); }
+    const std::string* end() const { return items.data() + count; }
 };
 
-std::string jsonLine(const StepResult& r) {
-    return JsonLine()
-        .text("key", r.key)
-        .text("display0", r.display0)
-        .text("display1", r.display1)
-        .text("displayM", r.displayM)
-        .number("acStatus", r.acStatus)
-        .flag("playing", r.playing)
-        .texts("sounds", r.sounds)
-        .texts("events", r.events)
-        .str();
-}
+// What one step shows, written as one row or one JSON object.
+struct StepResult {
+    const std::string* key = nullptr;
+    HostControl::Display shown;
+    TextList sounds;
+    TextList events;
+};
 
-std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& s : items) {
-        if (!out.empty()) out += " ";
-        out += s;
+// Where the rows go. On a terminal, or while a device plays in real time,
+// each row is out as soon as its step is done. Anywhere else a million keys
+// take no real time: rows go out in blocks, and a diagnostic first lets the
+// rows before it out, so standard output and standard error keep their
+// order wherever both end up.
+class RowOutput {
+public:
+    explicit RowOutput(bool rowByRow) : rowByRow_(rowByRow) {
+        if (rowByRow_) return;
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        previousSink_ = engine::Log::setSink(nullptr);
+        engine::Log::setSink([previous = previousSink_](const std::string& line) {
+            StandardOutput::flush();
+            if (previous) {
+                previous(line);
+            } else {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+        });
     }
-    return out;
+    ~RowOutput() {
+        if (!rowByRow_) engine::Log::setSink(previousSink_);
+    }
+    RowOutput(const RowOutput&) = delete;
+    RowOutput& operator=(const RowOutput&) = delete;
+
+    void write(const std::string& rows) {
+        std::fwrite(rows.data(), 1, rows.size(), stdout);
+        if (rowByRow_) StandardOutput::flush();
+    }
+
+private:
+    bool rowByRow_;
+    engine::Log::Sink previousSink_;
+};
+
+// The tape's columns before the last ("sounds"), padded to a width in
+// characters (not bytes), so "×" and "÷" line up.
+const size_t kColumnWidths[6] = {8, 14, 16, 2, 6, 9};
+
+void appendTapeLine(std::string& out, const std::string* const (&cells)[6],
+                    const std::string* lastFirst, const std::string* lastEnd) {
+    for (size_t i = 0; i < 6; ++i) {
+        out += *cells[i];
+        const auto chars = static_cast<size_t>(KpCrypto::utf8StringLength(*cells[i]));
+        if (chars < kColumnWidths[i]) out.append(kColumnWidths[i] - chars, ' ');
+        out += ' ';
+    }
+    for (const std::string* s = lastFirst; s != lastEnd; ++s) {
+        if (s != lastFirst) out += ' ';
+        out += *s;
+    }
+    out += '\n';
 }
 
-// Pads to a width in characters (not bytes), so "×" and "÷" line up.
-std::string pad(const std::string& text, size_t width) {
-    const auto chars = static_cast<size_t>(KpCrypto::utf8StringLength(text));
-    return chars >= width ? text : text + std::string(width - chars, ' ');
+void appendTapeHeader(std::string& out) {
+    static const std::string kNames[7] = {"key",   "display", "line 2", "M",
+                                          "clear", "voice",   "sounds"};
+    const std::string* const cells[6] = {&kNames[0], &kNames[1], &kNames[2],
+                                         &kNames[3], &kNames[4], &kNames[5]};
+    appendTapeLine(out, cells, &kNames[6], &kNames[7]);
 }
 
-void printTapeHeader() {
-    std::printf("%s %s %s %s %s %s %s\n", pad("key", 8).c_str(), pad("display", 14).c_str(),
-                pad("line 2", 16).c_str(), pad("M", 2).c_str(), pad("clear", 6).c_str(),
-                pad("voice", 9).c_str(), "sounds");
+void appendTapeRow(std::string& out, const StepResult& r) {
+    static const std::string kC = "C", kAc = "AC", kSpeaking = "speaking", kQuiet = "-";
+    const std::string* const cells[6] = {r.key,
+                                         &r.shown.number,
+                                         &r.shown.line,
+                                         &r.shown.memory,
+                                         r.shown.clearIsC ? &kC : &kAc,
+                                         r.shown.speaking ? &kSpeaking : &kQuiet};
+    appendTapeLine(out, cells, r.sounds.begin(), r.sounds.end());
 }
 
-void printTapeRow(const StepResult& r) {
-    std::printf("%s %s %s %s %s %s %s\n", pad(r.key, 8).c_str(), pad(r.display0, 14).c_str(),
-                pad(r.display1, 16).c_str(), pad(r.displayM, 2).c_str(),
-                pad(r.acStatus ? "C" : "AC", 6).c_str(),
-                pad(r.playing ? "speaking" : "-", 9).c_str(), join(r.sounds).c_str());
+void appendJsonRow(std::string& out, JsonLine& line, const StepResult& r) {
+    line.clear()
+        .text("key", *r.key)
+        .text("display0", r.shown.number)
+        .text("display1", r.shown.line)
+        .text("displayM", r.shown.memory)
+        .number("acStatus", r.shown.clearIsC ? 1 : 0)
+        .flag("playing", r.shown.speaking)
+        .texts("sounds", r.sounds.begin(), r.sounds.count)
+        .texts("events", r.events.begin(), r.events.count)
+        .appendTo(out);
+    out += '\n';
 }
 
 }  // namespace
@@ -117,6 +183,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSession session(options);
+    RowOutput output(options.play || isatty(STDOUT_FILENO));
     engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
@@ -146,37 +213,40 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     // Without a device there is nothing to wait for.
     RealTimePacer pacer(loop, device);
 
-    std::vector<std::string> events;
+    StepResult r;
     session.setPostHook(
-        [&events](const std::string& name, const engine::Value&) { events.push_back(name); });
+        [&r](const std::string& name, const engine::Value&) { r.events.add(name); });
 
     const bool json = options.json;
-    if (!json) printTapeHeader();
-    StepResult r;
+    std::string out;
+    JsonLine jsonLine;
+    if (!json) {
+        appendTapeHeader(out);
+        output.write(out);
+    }
+    engine::RecordingAudio recording;
     auto runStep = [&](const KeyStep& step) {
-        engine::RecordingAudio recording;
-        events.clear();
+        recording.clear();
+        r.events.count = 0;
         if (step.isWait()) {
             // Frame by frame while a phrase plays; the rest passes at once.
             loop.advance(step.waitSeconds, [&control] { return control.display().speaking; });
         } else {
             control.tapKey(step.tag);
         }
-        const HostControl::Display shown = control.display();
-        r.key = step.name;
-        r.display0 = shown.number;
-        r.display1 = shown.line;
-        r.displayM = shown.memory;
-        r.acStatus = shown.clearIsC ? 1 : 0;
-        r.playing = shown.speaking;
-        r.sounds = recording.playedFiles();
-        r.events = events;
-        if (json) {
-            std::printf("%s\n", jsonLine(r).c_str());
-        } else {
-            printTapeRow(r);
+        r.shown = control.display();
+        r.key = &step.name;
+        r.sounds.count = 0;
+        for (const engine::AudioEngine::Call& call : recording.calls()) {
+            if (call.kind == engine::AudioEngine::Call::Play) r.sounds.add(call.file);
         }
-        StandardOutput::flush();
+        out.clear();
+        if (json) {
+            appendJsonRow(out, jsonLine, r);
+        } else {
+            appendTapeRow(out, r);
+        }
+        output.write(out);
         return true;
     };
     for (const std::string& token : options.rest) KeyToken::forEachStep(token, runStep, &error);

@@ -12,6 +12,7 @@
 #include "desktop/StandardOutput.h"
 #include "desktop/Toast.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlRenderer.h"
 #include "engine/director/Director.h"
@@ -108,6 +109,9 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
 
     std::unique_ptr<engine::SdlRenderer> renderer;
     HostSession session(options);
+    // A short run that plays on no device: its clips may be mapped, as
+    // nothing rewrites them meanwhile, and are never copied or decoded.
+    engine::AudioEngine::getInstance().setMappedFiles(true);
     if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino screenshot: %s\n", error.c_str());
         return 2;

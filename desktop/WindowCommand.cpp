@@ -1,10 +1,10 @@
 #include "desktop/WindowCommand.h"
 
-#include "Classes/CalculaterTag.h"
+#include "Classes/ClipboardText.h"
 #include "Classes/HostControl.h"
 #include "Classes/KeyTable.h"
+#include "Classes/WindowKeys.h"
 #include "KpUtility/KpUtility.h"
-#include "desktop/ClipboardText.h"
 #include "desktop/CommandOptions.h"
 #include "desktop/DesktopJavaSide.h"
 #include "desktop/DisplayLoss.h"
@@ -12,7 +12,6 @@
 #include "desktop/MessageText.h"
 #include "desktop/SignalCleanup.h"
 #include "desktop/Toast.h"
-#include "desktop/WindowKeys.h"
 #include "desktop/WindowPlacement.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
@@ -38,7 +37,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -72,7 +70,6 @@ private:
     void onText(const char* text);
     void onKeyUp(const SDL_KeyboardEvent& key);
     void act(const WindowKeyAction& action, SDL_Scancode scancode);
-    bool onClipboardKey(const SDL_Keysym& key);
     void copyNumber();
     void pasteNumber();
     engine::Vec2 toDesign(int x, int y) const;
@@ -91,8 +88,8 @@ private:
     bool quit_ = false;
     bool background_ = false;
     bool mouseDown_ = false;
-    // Keys held down, by scancode, and the calculator key each holds.
-    std::map<SDL_Scancode, int> heldKeys_;
+    // Calculator keys held down, by scancode.
+    HeldKeys<SDL_Scancode> heldKeys_;
     // A key press already acted on; its typed text is not a second press.
     bool keyDownActed_ = false;
     SDL_Scancode lastKeyDown_ = SDL_SCANCODE_UNKNOWN;
@@ -105,39 +102,15 @@ engine::Vec2 Window::toDesign(int x, int y) const {
 }
 
 void Window::act(const WindowKeyAction& action, SDL_Scancode scancode) {
-    using Kind = WindowKeyAction::Kind;
     switch (action.kind) {
-        case Kind::None:
+        case WindowKeyAction::Kind::Copy:
+            copyNumber();
             return;
-        case Kind::Back:
-            // Esc closes a panel first; only on the bare main screen is it
-            // the back key, which starts the exit flow.
-            if (control_->shownPanel() != HostControl::Panel::None) {
-                control_->closePanel();
-            } else {
-                control_->back();
-            }
+        case WindowKeyAction::Kind::Paste:
+            pasteNumber();
             return;
-        case Kind::OpenSettings:
-            control_->openPanel(HostControl::Panel::Settings);
-            return;
-        case Kind::OpenAbout:
-            control_->openPanel(HostControl::Panel::About);
-            return;
-        case Kind::CloseSettings:
-        case Kind::CloseAbout:
-            control_->closePanel();
-            return;
-        case Kind::StepLanguage:
-            control_->stepVoice();
-            return;
-        case Kind::SwitchSound:
-            control_->switchKeySounds();
-            return;
-        case Kind::Key:
-            // Held like a finger on the key: it shrinks until the key is let go.
-            if (heldKeys_.count(scancode) || !control_->pressKey(action.tag)) return;
-            heldKeys_[scancode] = action.tag;
+        default:
+            heldKeys_.press(*control_, scancode, action);
             return;
     }
 }
@@ -150,12 +123,12 @@ void Window::onKeyDown(const SDL_KeyboardEvent& key) {
         keyDownActed_ = true;  // a held key is one press
         return;
     }
-    if (onClipboardKey(key.keysym)) {
-        keyDownActed_ = true;
-        return;
-    }
     std::string name = SDL_GetKeyName(key.keysym.sym);
-    if (key.keysym.mod & KMOD_CTRL) name = "Ctrl+" + name;
+    if (key.keysym.mod & KMOD_CTRL) {
+        name = "Ctrl+" + name;
+    } else if (key.keysym.mod & KMOD_SHIFT) {
+        name = "Shift+" + name;
+    }
     // Keys that type text wait for it (the layout decides what "+" is on).
     const WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, "");
     if (action.kind == WindowKeyAction::Kind::None) return;
@@ -172,38 +145,14 @@ void Window::onText(const char* text) {
 }
 
 void Window::onKeyUp(const SDL_KeyboardEvent& key) {
-    auto held = heldKeys_.find(key.keysym.scancode);
-    if (held == heldKeys_.end()) return;
-    const int tag = held->second;
-    heldKeys_.erase(held);
-    control_->releaseKey(tag);
+    heldKeys_.release(*control_, key.keysym.scancode);
 }
 
-// Ctrl+C and Ctrl+Insert copy the number shown, Ctrl+V and Shift+Insert
-// type a number as keys; on the bare main screen only (over a panel they are
-// keys like any other there).
-bool Window::onClipboardKey(const SDL_Keysym& key) {
-    if (control_->shownPanel() != HostControl::Panel::None) return false;
-    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    const bool shift = (key.mod & KMOD_SHIFT) != 0;
-    if (ctrl && (key.sym == SDLK_c || key.sym == SDLK_INSERT)) {
-        copyNumber();
-        return true;
-    }
-    if ((ctrl && key.sym == SDLK_v) || (shift && !ctrl && key.sym == SDLK_INSERT)) {
-        pasteNumber();
-        return true;
-    }
-    return false;
-}
-
+// The clipboard keys: what they mean is the app's (ClipboardText), the
+// window only moves the text to and from SDL's clipboard.
 void Window::copyNumber() {
-    const std::string text = ClipboardText::copied(control_->display());
-    // "ERROR" is no number: nothing to copy, and the display says so.
-    if (text.empty()) {
-        control_->refuse();
-        return;
-    }
+    std::string text;
+    if (!ClipboardText::copy(*control_, &text) || text.empty()) return;
     if (SDL_SetClipboardText(text.c_str()) != 0) {
         engine::Log::print("Warning: cannot copy to the clipboard: %s", SDL_GetError());
     }
@@ -211,17 +160,9 @@ void Window::copyNumber() {
 
 void Window::pasteNumber() {
     char* pasted = SDL_GetClipboardText();
-    std::vector<int> keys;
-    const bool number = pasted && ClipboardText::keysFor(pasted, &keys);
+    const std::string text = pasted ? pasted : "";
     SDL_free(pasted);
-    if (!number) {
-        control_->refuse();
-        return;
-    }
-    // A paste is a number of its own: it replaces a number being typed (C
-    // clears just that entry) instead of running on from its digits.
-    if (control_->display().clearIsC) control_->tapKey(CalculaterTagClear);
-    for (int tag : keys) control_->tapKey(tag);
+    ClipboardText::paste(*control_, text);
 }
 
 void Window::enterBackground() {

@@ -3,8 +3,8 @@
 # needs. Safe to run again: it only calls apt-get when something is missing.
 #
 # Not listed, because the rendered files are committed: regenerating the
-# pictures (tools/pictures/render.py) needs librsvg2-bin, and redrawing the
-# word outlines they use (tools/pictures/make_glyphs.py) needs
+# pictures (tools/pictures/render.py) needs librsvg2-bin and optipng, and
+# redrawing the word outlines they use (tools/pictures/make_glyphs.py) needs
 # python3-fonttools with fonts-dejavu-core and fonts-noto-cjk.
 set -euo pipefail
 

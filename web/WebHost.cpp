@@ -4,6 +4,7 @@
 
 #include "Classes/AppSettings.h"
 #include "Classes/AppStart.h"
+#include "Classes/ClipboardText.h"
 #include "Classes/HostControl.h"
 #include "KpUtility/KpUtility.h"
 #include "engine/audio/AudioEngine.h"
@@ -142,6 +143,18 @@ std::string WebHost::displayJson() const {
     w.Int(d.voice);
     w.Key("keySounds");
     w.Bool(d.keySounds);
+    w.Key("panel");
+    switch (control_->shownPanel()) {
+        case HostControl::Panel::None:
+            w.String("none");
+            break;
+        case HostControl::Panel::Settings:
+            w.String("settings");
+            break;
+        case HostControl::Panel::About:
+            w.String("about");
+            break;
+    }
     w.EndObject();
     return buffer.GetString();
 }
@@ -171,14 +184,7 @@ void WebHost::touch(int phase, int id, float x, float y) {
 bool WebHost::key(bool down, const std::string& code, const std::string& name, int character,
                   bool repeat) {
     if (!started_) return false;
-    if (!down) {
-        auto held = heldKeys_.find(code);
-        if (held == heldKeys_.end()) return false;
-        const int tag = held->second;
-        heldKeys_.erase(held);
-        control_->releaseKey(tag);
-        return true;
-    }
+    if (!down) return heldKeys_.release(*control_, code);
     // Named keys first, then what the key types (the layout decides what
     // "+" is on), as the window decides.
     WindowKeyAction action = WindowKeys::decide(control_->shownPanel(), name, "");
@@ -188,46 +194,28 @@ bool WebHost::key(bool down, const std::string& code, const std::string& name, i
             engine::Utf16::toUtf8(std::u16string(1, static_cast<char16_t>(character)));
         action = WindowKeys::decide(control_->shownPanel(), "", typed);
     }
-    if (action.kind == WindowKeyAction::Kind::None) return false;
-    if (!repeat) act(action, code);  // a held key is one press
-    return true;
-}
-
-void WebHost::act(const WindowKeyAction& action, const std::string& code) {
     using Kind = WindowKeyAction::Kind;
-    switch (action.kind) {
-        case Kind::None:
-            return;
-        case Kind::Back:
-            control_->back();
-            return;
-        case Kind::OpenSettings:
-            control_->openPanel(HostControl::Panel::Settings);
-            return;
-        case Kind::OpenAbout:
-            control_->openPanel(HostControl::Panel::About);
-            return;
-        case Kind::CloseSettings:
-        case Kind::CloseAbout:
-            control_->closePanel();
-            return;
-        case Kind::StepLanguage:
-            control_->stepVoice();
-            return;
-        case Kind::SwitchSound:
-            control_->switchKeySounds();
-            return;
-        case Kind::Key:
-            // Held like a finger on the key: it shrinks until the key is let go.
-            if (heldKeys_.count(code) || !control_->pressKey(action.tag)) return;
-            heldKeys_[code] = action.tag;
-            return;
+    // The browser's own copy and paste follow as the page's clipboard
+    // events, the only way to the clipboard it gives without asking.
+    if (action.kind == Kind::None || action.kind == Kind::Copy || action.kind == Kind::Paste) {
+        return false;
     }
+    if (!repeat) heldKeys_.press(*control_, code, action);  // a held key is one press
+    return true;
 }
 
 void WebHost::back() {
     if (!started_) return;
-    control_->back();
+    WindowKeys::back(*control_);
+}
+
+bool WebHost::copy(std::string* text) {
+    text->clear();
+    return started_ && ClipboardText::copy(*control_, text);
+}
+
+bool WebHost::paste(const std::string& text) {
+    return started_ && ClipboardText::paste(*control_, text);
 }
 
 void WebHost::setBackground(bool background) {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 
-#include "desktop/WindowKeys.h"
+#include "Classes/WindowKeys.h"
 #include "engine/context/EngineContext.h"
 
 class HostControl;
@@ -46,28 +45,35 @@ public:
     // map as the window's; true when the app took the key.
     bool key(bool down, const std::string& code, const std::string& name, int character,
              bool repeat);
-    // The browser's back gesture or Esc.
+    // The browser's back gesture: closes an open panel first, as Esc does.
     void back();
+    // The page's copy event: false when the app takes no copy now (a panel
+    // is shown); else *text is what goes on the clipboard, empty when there
+    // is no number to copy (the app has shown its refusal).
+    bool copy(std::string* text);
+    // The page's paste event: false when the app takes no paste now; else
+    // the text was typed as a number or refused.
+    bool paste(const std::string& text);
     void setBackground(bool background);
     // The frame follows the canvas; the design resolution chosen at launch stays.
     void resize(int frameWidth, int frameHeight);
 
     // The display's texts and the voice settings as one JSON object
-    // (number, line, memory, clearIsC, speaking, voice, keySounds); "{}"
+    // (number, line, memory, clearIsC, speaking, voice, keySounds, and the
+    // panel shown: "none", "settings" or "about"); "{}"
     // before the start.
     std::string displayJson() const;
 
 private:
     WebHost();
     ~WebHost();
-    void act(const WindowKeyAction& action, const std::string& code);
     // The page's engine, for as long as the host lives: made first, gone
     // last, after the app's control and the renderer.
     engine::EngineContext engine_;
     std::unique_ptr<engine::WebRenderer> renderer_;
     std::unique_ptr<HostControl> control_;
-    // Calculator keys held down, by physical key, and the tag each holds.
-    std::map<std::string, int> heldKeys_;
+    // Calculator keys held down, by physical key.
+    HeldKeys<std::string> heldKeys_;
     bool started_ = false;
     bool background_ = false;
     bool redraw_ = false;

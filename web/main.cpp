@@ -50,6 +50,18 @@ VOCALINO_WEB_EXPORT const char* vocalino_web_version() { return VOCALINO_VERSION
 
 VOCALINO_WEB_EXPORT void vocalino_web_back() { vocalino::WebHost::instance().back(); }
 
+// The page's copy event: the text for the clipboard ("" when there is no
+// number to copy), or null when the app takes no copy now.
+VOCALINO_WEB_EXPORT const char* vocalino_web_copy() {
+    static std::string text;
+    return vocalino::WebHost::instance().copy(&text) ? text.c_str() : nullptr;
+}
+
+// The page's paste event: 1 when the app took the text (typed or refused).
+VOCALINO_WEB_EXPORT int vocalino_web_paste(const char* text) {
+    return vocalino::WebHost::instance().paste(text ? text : "") ? 1 : 0;
+}
+
 VOCALINO_WEB_EXPORT void vocalino_web_background(int background) {
     vocalino::WebHost::instance().setBackground(background != 0);
 }

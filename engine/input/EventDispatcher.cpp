@@ -144,21 +144,22 @@ const std::vector<EventListener*>& EventDispatcher::ordered(EventListener::Type 
             if (!root) root = rootOf(l->node_);
         }
     });
-    if (root) {
-        int next = 0;
-        numberInDrawingOrder(*root, drawn, next);
-    }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
         return a->fixedPriority_ < b->fixedPriority_;
     };
     std::stable_sort(below.begin(), below.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
     // Drawn last is on top and is asked first; a node's own listeners keep
-    // the order they were added in.
-    std::stable_sort(graph.begin(), graph.end(),
-                     [&drawn](const EventListener* a, const EventListener* b) {
-                         return drawn[a->node_] > drawn[b->node_];
-                     });
+    // the order they were added in. Listeners all at one node (the main
+    // screen alone) keep that order without a walk of the tree.
+    if (drawn.size() > 1) {
+        int next = 0;
+        numberInDrawingOrder(*root, drawn, next);
+        std::stable_sort(graph.begin(), graph.end(),
+                         [&drawn](const EventListener* a, const EventListener* b) {
+                             return drawn[a->node_] > drawn[b->node_];
+                         });
+    }
     order.list.reserve(below.size() + graph.size() + above.size());
     order.list.insert(order.list.end(), below.begin(), below.end());
     order.list.insert(order.list.end(), graph.begin(), graph.end());

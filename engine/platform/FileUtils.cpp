@@ -99,18 +99,21 @@ void FileUtils::setResourceRoot(const std::string& root) {
     rootKnown_ = true;
     listings_.clear();
     found_.clear();
+    resolvedKnown_ = false;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
     listings_.clear();
     found_.clear();
+    resolvedKnown_ = false;
 }
 
 void FileUtils::setFolderListingCache(bool on) {
     listingCache_ = on;
     listings_.clear();
     found_.clear();
+    resolvedKnown_ = false;
 }
 
 const FileUtils::Listing& FileUtils::listingOf(const std::string& folder) {
@@ -133,6 +136,23 @@ const FileUtils::Listing& FileUtils::listingOf(const std::string& folder) {
     return listing;
 }
 
+const FileUtils::Listing& FileUtils::listingBeside(const std::string& folder) {
+    // The folder isRegularFileCached takes from the joined path: everything
+    // before its last slash, the root itself for "/".
+    if (folder.empty()) return listingOf(std::string());
+    if (folder.back() != '/') return listingOf(folder);
+    return listingOf(folder.size() == 1 ? folder : folder.substr(0, folder.size() - 1));
+}
+
+const std::vector<std::string>& FileUtils::resolvedSearchPaths() {
+    if (!resolvedKnown_) {
+        resolved_.clear();
+        for (const auto& folder : searchPaths_) resolved_.push_back(resolveFolder(folder));
+        resolvedKnown_ = true;
+    }
+    return resolved_;
+}
+
 bool FileUtils::isRegularFileCached(const std::string& path) {
     if (!listingCache_) return isRegularFile(path);
     auto slash = path.rfind('/');
@@ -144,6 +164,7 @@ bool FileUtils::isRegularFileCached(const std::string& path) {
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     listings_.clear();
     found_.clear();
+    resolvedKnown_ = false;
     if (front) {
         searchPaths_.insert(searchPaths_.begin(), path);
     } else {
@@ -177,6 +198,24 @@ std::string FileUtils::fullPathForFilename(const std::string& filename,
             if (memo) found_.emplace(filename, path);
             return path;
         };
+        if (memo && filename.find('/') == std::string::npos) {
+            // A bare name, looked up in each folder's listing as it is: of
+            // the paths below, only the one found is built.
+            for (const auto& folder : resolvedSearchPaths()) {
+                if (listingBeside(folder).count(filename) > 0) {
+                    return remember(joinPath(folder, filename));
+                }
+            }
+            const std::string& root = getResourceRoot();
+            if (!root.empty() && listingBeside(root).count(filename) > 0) {
+                return remember(joinPath(root, filename));
+            }
+            if (popupNotify_) {
+                Log::print("fullPathForFilename: No file found at %s. Possible missing file.",
+                           filename.c_str());
+            }
+            return std::string();
+        }
         const std::vector<std::string>* lists[] = {&searchPaths_, &moreSearchPaths};
         for (const auto* list : lists) {
             for (const auto& folder : *list) {

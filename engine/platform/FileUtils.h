@@ -89,6 +89,11 @@ private:
 
     using Listing = std::unordered_set<std::string>;
     const Listing& listingOf(const std::string& folder);
+    // The listing that holds joinPath(folder, name) for a name without a
+    // slash: asked without building that path.
+    const Listing& listingBeside(const std::string& folder);
+    // The search folders resolved, in order, made once per set of listings.
+    const std::vector<std::string>& resolvedSearchPaths();
 
     std::string root_;
     bool rootKnown_ = false;
@@ -99,6 +104,8 @@ private:
     // Relative names already found through the listings, and where; dropped
     // with the listings.
     std::unordered_map<std::string, std::string> found_;
+    std::vector<std::string> resolved_;
+    bool resolvedKnown_ = false;
 };
 
 }  // namespace engine

@@ -37,24 +37,28 @@ void Node::markDirty() { NodeContext::markDirty(); }
 void Node::setPosition(const Vec2& position) {
     if (position_ == position) return;
     position_ = position;
+    geometryChanged();
     if (running_) markDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     if (anchor_ == anchor) return;
     anchor_ = anchor;
+    geometryChanged();
     if (running_) markDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     if (ignoreAnchor_ == ignore) return;
     ignoreAnchor_ = ignore;
+    geometryChanged();
     if (running_) markDirty();
 }
 
 void Node::setContentSize(const Size& size) {
     if (contentSize_ == size) return;
     contentSize_ = size;
+    geometryChanged();
     if (running_) markDirty();
 }
 
@@ -64,6 +68,7 @@ void Node::setScale(float scaleX, float scaleY) {
     if (scaleX_ == scaleX && scaleY_ == scaleY) return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
+    geometryChanged();
     if (running_) markDirty();
 }
 
@@ -73,6 +78,7 @@ void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
 void Node::setRotation(float degrees) {
     if (rotation_ == degrees) return;
     rotation_ = degrees;
+    geometryChanged();
     if (running_) markDirty();
 }
 
@@ -268,6 +274,11 @@ void Node::onExit() {
 // --- transforms ---
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!geometryKnown_) rememberGeometry();
+    return toParent_;
+}
+
+void Node::rememberGeometry() const {
     // Node space: origin at the content's bottom-left corner. The anchor is
     // the point that sits at the position and that scale and rotation turn
     // around; a node that ignores the anchor keeps its corner at the position.
@@ -279,7 +290,21 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (scaleX_ != 1.0f || scaleY_ != 1.0f)
         t = t.concat(AffineTransform::scaling(scaleX_, scaleY_));
     if (rotation_ != 0.0f) t = t.concat(AffineTransform::rotation(rotation_));
-    return t.concat(AffineTransform::translation(position_.x, position_.y));
+    t = t.concat(AffineTransform::translation(position_.x, position_.y));
+
+    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(contentSize_.width, 0)),
+                             t.apply(Vec2(0, contentSize_.height)),
+                             t.apply(Vec2(contentSize_.width, contentSize_.height))};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    toParent_ = t;
+    boundingBox_ = Rect(minX, minY, maxX - minX, maxY - minY);
+    geometryKnown_ = true;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -301,18 +326,8 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    const AffineTransform t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(contentSize_.width, 0)),
-                             t.apply(Vec2(0, contentSize_.height)),
-                             t.apply(Vec2(contentSize_.width, contentSize_.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    if (!geometryKnown_) rememberGeometry();
+    return boundingBox_;
 }
 
 // --- drawing ---

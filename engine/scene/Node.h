@@ -154,6 +154,15 @@ protected:
 private:
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
+    // The geometry changed: the remembered transform and box are stale.
+    void geometryChanged() { geometryKnown_ = false; }
+    void rememberGeometry() const;
+
+    // Hit tests and frames ask for these again and again while a node stays
+    // where it is: kept until a geometry setter changes something.
+    mutable AffineTransform toParent_;
+    mutable Rect boundingBox_;
+    mutable bool geometryKnown_ = false;
 
     int tag_ = -1;
     std::string name_;

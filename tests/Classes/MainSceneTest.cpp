@@ -469,6 +469,35 @@ TEST_F(MainSceneRefusedKeyTest, RefusalsInARowShowOneFlashThatStartsAfresh) {
     EXPECT_EQ(screen->getChildrenCount(), idle);
 }
 
+// A refusal while the flash fades shows it in full again, held as long as a
+// first one, and on top of whatever was added to the screen meanwhile.
+TEST_F(MainSceneRefusedKeyTest, ARestartedFlashIsWholeAgainAndOnTop) {
+    for (bool addedMeanwhile : {false, true}) {
+        SCOPED_TRACE(addedMeanwhile ? "a node added during the flash" : "nothing added");
+        launch({});
+        for (CalculaterTag tag : calculaterKeys("123456789")) pressKey(tag);
+        pressKey(CalculaterTagNum0);
+        loop->advance(0.2);
+        engine::Node* fading = screen->getChildByTag(MainSceneTagRefusedCue);
+        ASSERT_NE(fading, nullptr);
+        EXPECT_LT(fading->getOpacity(), 255) << "half way through the fade";
+        if (addedMeanwhile) screen->addChild(engine::Node::create().get());
+        pressKey(CalculaterTagNum0);
+        engine::Node* cue = screen->getChildByTag(MainSceneTagRefusedCue);
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(screen->getChildren().back().get(), cue) << "drawn over the rest";
+        EXPECT_EQ(cue->getNumberOfRunningActions(), 1u);
+        loop->advance(0.09);
+        EXPECT_EQ(cue->getOpacity(), 255) << "still held";
+        loop->advance(0.1);
+        EXPECT_GT(cue->getOpacity(), 0);
+        EXPECT_LT(cue->getOpacity(), 255) << "fading";
+        loop->advance(0.1);
+        EXPECT_EQ(screen->getChildByTag(MainSceneTagRefusedCue), nullptr);
+        TearDown();
+    }
+}
+
 // ---- Touches ----------------------------------------------------------------
 
 using MainSceneTouchTest = ScreenFixture;

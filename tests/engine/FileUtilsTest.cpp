@@ -309,6 +309,37 @@ TEST_F(FileUtilsTest, TheListingCacheIsTakenAgainWhenThePathsChange) {
     EXPECT_EQ(files.getStringFromFile("x.txt"), "from the other root");
 }
 
+// Bare names are looked up in the listings without the joined path being
+// built: folders spelt with no name, doubled or trailing slashes, or the
+// file system's root must still find what the joined path would.
+TEST_F(FileUtilsTest, BareNamesFoundThroughListingsForEverySpellingOfAFolder) {
+    struct Case {
+        std::vector<std::string> paths;
+        const char* name;
+        std::string expected;
+    };
+    const std::string abs = tmp.path() + "/root/b";
+    const Case cases[] = {
+        {{""}, "top.txt", root + "/top.txt"},
+        {{"a//"}, "x.txt", root + "/a//x.txt"},
+        {{"./a"}, "only-a.txt", root + "/./a/only-a.txt"},
+        {{abs + "/"}, "x.txt", abs + "/x.txt"},
+        {{"/"}, "top.txt", root + "/top.txt"},  // not in "/": found at the root, last
+        {{"nowhere", "b//"}, "x.txt", root + "/b//x.txt"},
+        {{"a"}, "dir", ""},  // a folder is not a file
+    };
+    files.setPopupNotify(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " along \"" << c.paths[0] << "\"");
+        files.setSearchPaths(c.paths);
+        files.setFolderListingCache(false);
+        ASSERT_EQ(files.fullPathForFilename(c.name), c.expected);
+        files.setFolderListingCache(true);
+        EXPECT_EQ(files.fullPathForFilename(c.name), c.expected);
+        EXPECT_EQ(files.fullPathForFilename(c.name), c.expected);  // from the memo
+    }
+}
+
 TEST_F(FileUtilsTest, TheListingCacheIsOffByDefault) {
     EXPECT_FALSE(files.isFolderListingCache());
     files.setSearchPaths({"a"});

@@ -160,6 +160,52 @@ TEST_F(NodeTest, BoundingBoxFollowsAnchorScaleAndRotation) {
     }
 }
 
+// A node remembers its transform and box between changes: every geometry
+// setter must make it measure again, here and for its children's world
+// points.
+TEST_F(NodeTest, BoxAndTransformAskedBeforeAChangeFollowIt) {
+    const struct {
+        const char* what;
+        void (*change)(Node&);
+    } changes[] = {
+        {"position", [](Node& n) { n.setPosition(130, 170); }},
+        {"anchor", [](Node& n) { n.setAnchorPoint(Vec2(1, 0)); }},
+        {"anchor ignored", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"content size", [](Node& n) { n.setContentSize(Size(60, 10)); }},
+        {"scale", [](Node& n) { n.setScale(0.88f); }},
+        {"x scale", [](Node& n) { n.setScaleX(3); }},
+        {"y scale", [](Node& n) { n.setScaleY(-2); }},
+        {"rotation", [](Node& n) { n.setRotation(30); }},
+    };
+    auto place = [](Node& n) {
+        n.setContentSize(Size(40, 20));
+        n.setPosition(100, 200);
+        n.setAnchorPoint(Vec2(0.5f, 0.5f));
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        auto asked = Node::create();
+        auto askedChild = Node::create();
+        asked->addChild(askedChild);
+        place(*asked);
+        const Rect before = asked->getBoundingBox();
+        const Vec2 worldBefore = askedChild->convertToWorldSpace(Vec2(5, 5));
+        c.change(*asked);
+
+        auto fresh = Node::create();
+        auto freshChild = Node::create();
+        fresh->addChild(freshChild);
+        place(*fresh);
+        c.change(*fresh);
+        const Rect after = fresh->getBoundingBox();
+        EXPECT_FALSE(after == before) << "the change moves the box";
+        expectRect(asked->getBoundingBox(), after);
+        expectNear(askedChild->convertToWorldSpace(Vec2(5, 5)),
+                   freshChild->convertToWorldSpace(Vec2(5, 5)));
+        expectNear(asked->convertToNodeSpace(worldBefore), fresh->convertToNodeSpace(worldBefore));
+    }
+}
+
 TEST_F(NodeTest, WorldAndNodeSpaceConvertThroughEveryParent) {
     auto root = Node::create();
     root->setPosition(10, 20);

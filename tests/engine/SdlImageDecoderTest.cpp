@@ -104,6 +104,69 @@ TEST(SdlImageDecoderTest, PngAndJpegAreDecodedToTheirPixels) {
     EXPECT_EQ(seen.a, 255);
 }
 
+// A palette PNG of 4x2 pixels, row y holding the entries y*4 .. y*4+3;
+// `alpha` is its tRNS chunk (none when empty).
+std::string palettePng(const std::vector<testsupport::Rgba>& colours, const std::string& alpha) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    testsupport::appendBigEndian(&header, 4);
+    testsupport::appendBigEndian(&header, 2);
+    header += std::string{8, 3, 0, 0, 0};
+    testsupport::appendPngChunk(&png, "IHDR", header);
+    std::string palette;
+    for (const testsupport::Rgba& c : colours) {
+        palette += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    }
+    testsupport::appendPngChunk(&png, "PLTE", palette);
+    if (!alpha.empty()) testsupport::appendPngChunk(&png, "tRNS", alpha);
+    const std::string rows = std::string{0, 0, 1, 2, 3} + std::string{0, 4, 5, 6, 7};
+    uLongf size = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&packed[0]), &size,
+             reinterpret_cast<const Bytef*>(rows.data()), static_cast<uLong>(rows.size()));
+    packed.resize(size);
+    testsupport::appendPngChunk(&png, "IDAT", packed);
+    testsupport::appendPngChunk(&png, "IEND", "");
+    return png;
+}
+
+// SDL2_image hands over a palette with one clear entry as a colour key,
+// one with partly clear entries expanded to RGBA, an opaque one as a
+// palette: each must come out as the RGBA its entries say.
+TEST(SdlImageDecoderTest, PalettePicturesKeepTheirTransparency) {
+    const std::vector<testsupport::Rgba> colours = {
+        {200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {90, 80, 70, 255},
+        {1, 2, 3, 255},     {250, 240, 230, 255}, {0, 0, 0, 255},   {255, 255, 255, 255}};
+    struct Case {
+        const char* what;
+        std::string alpha;  // tRNS: the alpha of the first entries
+    };
+    const std::vector<Case> cases = {
+        {"opaque palette", ""},
+        {"one clear entry (a colour key)", std::string{static_cast<char>(255), 0}},
+        {"partly clear entries", std::string{static_cast<char>(255), 0, static_cast<char>(128), 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image back;
+        std::string error;
+        ASSERT_TRUE(decode(palettePng(colours, c.alpha), &back, &error)) << error;
+        ASSERT_EQ(back.width, 4);
+        ASSERT_EQ(back.height, 2);
+        for (int i = 0; i < 8; ++i) {
+            testsupport::Rgba want = colours[static_cast<std::size_t>(i)];
+            if (static_cast<std::size_t>(i) < c.alpha.size()) {
+                want.a = static_cast<uint8_t>(c.alpha[static_cast<std::size_t>(i)]);
+            }
+            const testsupport::Rgba got = testsupport::pixelAt(back, i % 4, i / 4);
+            EXPECT_EQ(got.a, want.a) << "entry " << i;
+            if (want.a != 0) {
+                EXPECT_EQ(got, want) << "entry " << i;
+            }
+        }
+    }
+}
+
 // A file of a few kilobytes may claim gigabytes of pixels: the header is
 // read first and such a picture refused before a pixel is decoded.
 TEST(SdlImageDecoderTest, APictureBeyondTheLimitsIsRefusedFromItsHeader) {

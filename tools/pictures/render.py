@@ -7,7 +7,7 @@ script. Besides the committed files it writes, under build/pictures/ (not
 committed), a contact sheet of all pictures and previews of the main screen
 and the settings panel laid out as the screens place them, for looking at.
 
-Needs: librsvg2-bin (rsvg-convert) and python3. The outlines of the words on
+Needs: librsvg2-bin (rsvg-convert), optipng and python3. The outlines of the words on
 the keys come from assets/pictures/glyphs.svg (see make_glyphs.py), so no
 font is needed to render the pictures; the sheet's captions use any font.
 
@@ -59,6 +59,16 @@ def rsvg(args, source, output):
     subprocess.run(["rsvg-convert", *args, "-o", output, os.path.join(SOURCES, source)], check=True)
 
 
+def repack(path):
+    """Rewrites a PNG losslessly for quick decoding: unfiltered rows at the
+    fastest deflate level, and a palette where the picture has at most 256
+    colours. rsvg-convert's filtered, tightly packed stream makes zlib copy
+    the long flat runs of these pictures byte after byte, and the screens
+    decode them every time they start: this way it is four times quicker,
+    for a few kilobytes more."""
+    subprocess.run(["optipng", "-quiet", "-force", "-f0", "-zc1", "-zm8", "-zs0", path], check=True)
+
+
 def render(out):
     """Writes every committed file under the resource root `out`."""
     written = []
@@ -66,6 +76,7 @@ def render(out):
     def png(source, target, args=("-z", str(SCALE))):
         path = os.path.join(out, target)
         rsvg(list(args), source + ".svg", path)
+        repack(path)
         written.append(target)
 
     for name in HOME:
@@ -252,4 +263,6 @@ def main(argv):
 if __name__ == "__main__":
     if shutil.which("rsvg-convert") is None:
         sys.exit("rsvg-convert is missing: apt-get install librsvg2-bin")
+    if shutil.which("optipng") is None:
+        sys.exit("optipng is missing: apt-get install optipng")
     sys.exit(main(sys.argv))

@@ -147,7 +147,9 @@
     } else {
       name = event.key;
     }
-    return (event.ctrlKey ? 'Ctrl+' : '') + name;
+    // As the window names them: "Ctrl+" first, else "Shift+" (which only
+    // Shift+Insert means anything with).
+    return (event.ctrlKey ? 'Ctrl+' : event.shiftKey ? 'Shift+' : '') + name;
   }
 
   function onKey(down) {
@@ -163,6 +165,42 @@
         requestFrame();
       }
     };
+  }
+
+  // --- the clipboard: the window's rules, the browser's own copy and paste --
+  // The copy and paste keys (Ctrl+C, Ctrl+Insert, Ctrl+V, Shift+Insert, and
+  // the platform's own) are left to the browser, whose copy and paste
+  // events are the way to the clipboard it gives without asking; what they
+  // mean is the app's.
+  function onCopy(event) {
+    if (!M || page.exited) return;
+    var at = M._vocalino_web_copy();
+    if (!at) return;  // a panel is shown: the browser's own copy
+    var text = M.UTF8ToString(at);
+    // No number (the error state): the app shows its refusal, and the
+    // clipboard keeps what it held.
+    if (text && event.clipboardData) {
+      event.clipboardData.setData('text/plain', text);
+      event.preventDefault();
+    }
+    requestFrame();
+  }
+
+  function onPaste(event) {
+    if (!M || page.exited) return;
+    unlockAudio();
+    var text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    // On the heap, not the stack ccall would use: a pasted text may be long.
+    var size = M.lengthBytesUTF8(text) + 1;
+    var at = M._malloc(size);
+    if (!at) return;
+    M.stringToUTF8(text, at, size);
+    var taken = M._vocalino_web_paste(at);
+    M._free(at);
+    if (taken) {
+      event.preventDefault();
+      requestFrame();
+    }
   }
 
   // --- the back key: Esc, and the browser's back gesture ------------------
@@ -334,6 +372,8 @@
       canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
       window.addEventListener('keydown', onKey(true));
       window.addEventListener('keyup', onKey(false));
+      document.addEventListener('copy', onCopy);
+      document.addEventListener('paste', onPaste);
       window.addEventListener('touchend', unlockAudio, { passive: true });
       window.addEventListener('resize', function () {
         if (fixedFrame()) return;

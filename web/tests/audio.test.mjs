@@ -2,22 +2,13 @@
 // reads 1050 with the clips `vocalino speak` lists, in order, and what the
 // mixer hands to the audio node carries sound from the first key on, which
 // is pressed before the page has seen any other gesture.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  designToCss, desktopScreenshot, freshPage, launch, nodesWithTag, startServer, vocalino,
+  designToCss, desktopScreenshot, nodesWithTag, useBrowser, vocalino, withFreshPage,
 } from './browser.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // Loudest sample handed to the audio node since the mark.
 async function peakSince(page, mark) {
@@ -56,9 +47,8 @@ async function listen(page) {
 
 test('a phone\'s first tap is heard under the browser\'s gesture rule', async () => {
   const { tree } = desktopScreenshot('tap-frame', [], { frame: '1080x1920' });
-  const { context, page } = await freshPage(browser, `${server.url}?lang=en_US.UTF-8&sw=0`,
-    { width: 360, height: 640, scale: 3, touch: true, beforeLoad: gestureRule });
-  try {
+  const phone = { width: 360, height: 640, scale: 3, touch: true, beforeLoad: gestureRule };
+  await withFreshPage(env.browser, env.url('lang=en_US.UTF-8&sw=0'), phone, async (page) => {
     await listen(page);
     const [node] = nodesWithTag(tree, 991005);  // the 1 key
     const at = designToCss(tree, node.position, 3);
@@ -66,18 +56,15 @@ test('a phone\'s first tap is heard under the browser\'s gesture rule', async ()
     await page.waitForFunction(() => window.__peaks.some((p) => p > 0.05), { timeout: 5000 });
     assert.deepEqual(await page.evaluate(() => window.vocalino.plays.map((p) => p.file)),
       ['en_number_1.wav']);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 // The voice follows the system language on a first start.
 for (const [voice, language] of [['en', 'en_US.UTF-8'], ['zh', 'zh_CN.UTF-8']]) {
   test(`1050 speak in ${voice} plays the clips vocalino speak lists, through the audio node`, async () => {
     const expected = JSON.parse(vocalino(['speak', '--voice', voice, '--json', '1050'])).clips;
-    const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=${language}&sw=0`,
-      { beforeLoad: gestureRule });
-    try {
+    const url = env.url(`frame=640x960&lang=${language}&sw=0`);
+    await withFreshPage(env.browser, url, { beforeLoad: gestureRule }, async (page) => {
       await listen(page);
       await page.keyboard.press('1');
       // The first key, the page's first gesture, is heard.
@@ -91,8 +78,6 @@ for (const [voice, language] of [['en', 'en_US.UTF-8'], ['zh', 'zh_CN.UTF-8']]) 
       const plays = await page.evaluate((n) => window.vocalino.plays.slice(n).map((p) => p.file), before);
       assert.deepEqual(plays, expected);
       assert.ok(await peakSince(page, mark) > 0.05, 'the phrase reached the audio node');
-    } finally {
-      await context.close();
-    }
+    });
   });
 }

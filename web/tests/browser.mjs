@@ -1,8 +1,11 @@
 // What the browser tests share: the site served as tools/web.sh serve
 // serves it, and Debian's Chromium, headless, driven through puppeteer-core.
-import { spawn } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -84,11 +87,45 @@ export async function settle(page, quiet = 300) {
   }, { timeout: 30000, polling: 'raf' }, quiet);
 }
 
-// --- the desktop program, whose output the page must match -----------------
-import { execFileSync } from 'node:child_process';
-import { readFileSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// --- one server and one browser for a file's tests -------------------------
+// The page as the window shows it: its frame, English, no service worker
+// (which would keep the last build).
+export const WINDOW = 'frame=640x960&lang=en_US.UTF-8&sw=0';
 
+// Starts the site's server (and a browser, unless `browser` is false)
+// before the file's tests and stops them after. The answer's fields are
+// filled in by then: `server`, `browser`, and `url(query)` for the page's
+// address.
+export function useBrowser({ browser = true } = {}) {
+  const env = {
+    server: null,
+    browser: null,
+    url: (query = '') => `${env.server.url}${query ? `?${query}` : ''}`,
+  };
+  before(async () => {
+    env.server = await startServer();
+    if (browser) env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.stop();
+  });
+  return env;
+}
+
+// Runs body(page, context) on a fresh page on its own storage (openPage's
+// options, if given, before the body), closed after it whatever happens.
+export async function withFreshPage(browser, url, options, body) {
+  if (typeof options === 'function') [options, body] = [undefined, options];
+  const { context, page } = await freshPage(browser, url, options);
+  try {
+    return await body(page, context);
+  } finally {
+    await context.close();
+  }
+}
+
+// --- the desktop program, whose output the page must match -----------------
 export const vocalinoPath = process.env.VOCALINO_BIN || join(root, 'build', 'vocalino');
 export const scratch = mkdtempSync(join(tmpdir(), 'vocalino-web-'));
 

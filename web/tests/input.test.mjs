@@ -2,11 +2,11 @@
 // keys' centres and typed keys give the display `vocalino keys` gives; a
 // phone-sized touch viewport shows every key and takes taps; Esc is the
 // back key with the exit flow, and closes an open panel first.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  desktopScreenshot, designToCss, frameErrors, freshPage, keepFrame, launch,
-  nodesWithTag, startServer, vocalino,
+  WINDOW, desktopScreenshot, designToCss, frameErrors, keepFrame, nodesWithTag, useBrowser,
+  vocalino, withFreshPage,
 } from './browser.mjs';
 
 const TAGS = { speak: 991001, C: 991002, del: 991003, '.': 991014, neg: 991015, '+': 991016,
@@ -14,16 +14,7 @@ const TAGS = { speak: 991001, C: 991002, del: 991003, '.': 991014, neg: 991015, 
   'M-': 991024 };
 for (let d = 0; d <= 9; ++d) TAGS[String(d)] = 991004 + d;
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 // The display `vocalino keys` ends with for the tokens.
 function desktopDisplay(tokens) {
@@ -47,8 +38,7 @@ test('clicks at the keys\' centres and typed keys give the display of vocalino k
       else presses.push(...token.split(''));
     }
     for (const mode of ['click', 'type']) {
-      const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
-      try {
+      await withFreshPage(env.browser, env.url(WINDOW), async (page) => {
         for (const key of presses) {
           if (mode === 'type') {
             await pressKey(page, KEYBOARD[key] || key);
@@ -60,9 +50,7 @@ test('clicks at the keys\' centres and typed keys give the display of vocalino k
         }
         assert.deepEqual(shown(await page.evaluate(() => window.vocalino.display())), expected,
           `${mode}: ${tokens.join(' ')}`);
-      } finally {
-        await context.close();
-      }
+      });
     }
   }
 });
@@ -89,8 +77,7 @@ const VIEWPORTS = [
 
 for (const v of VIEWPORTS) {
   test(`${v.name} shows every key inside the viewport, as the window draws it, and takes touches`, async () => {
-    const { context, page } = await freshPage(browser, `${server.url}?lang=en_US.UTF-8&sw=0`, v.viewport);
-    try {
+    await withFreshPage(env.browser, env.url('lang=en_US.UTF-8&sw=0'), v.viewport, async (page) => {
       const frame = await page.evaluate(() => {
         const c = document.getElementById('screen');
         return [c.width, c.height];
@@ -123,15 +110,12 @@ for (const v of VIEWPORTS) {
         else await page.mouse.click(at.x, at.y);
       }
       assert.equal((await page.evaluate(() => window.vocalino.display())).number, '42');
-    } finally {
-      await context.close();
-    }
+    });
   });
 }
 
 test('Esc on the main screen is the exit flow: a toast, then the page at rest', async () => {
-  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
-  try {
+  await withFreshPage(env.browser, env.url(WINDOW), async (page) => {
     await page.keyboard.press('5');
     await page.keyboard.press('Escape');
     const toast = await page.evaluate(() => ({
@@ -151,7 +135,38 @@ test('Esc on the main screen is the exit flow: a toast, then the page at rest', 
     await page.click('#reopen');
     await page.keyboard.press('1');
     assert.equal((await page.evaluate(() => window.vocalino.display())).number, '51');
-  } finally {
-    await context.close();
-  }
+  });
 });
+
+// The panel shown, once the frame that removes a closed one has run.
+async function panelAfterFrames(page) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  return (await page.evaluate(() => window.vocalino.display())).panel;
+}
+
+// Esc and the browser's back are the same back key: over a panel it
+// closes the panel, and only on the bare main screen starts the exit flow.
+for (const [how, back] of [
+  ['Esc', (page) => page.keyboard.press('Escape')],
+  ['the browser\'s back', (page) => page.goBack()],
+]) {
+  test(`${how} closes an open panel first, with no toast; then it is the exit flow`, async () => {
+    await withFreshPage(env.browser, env.url(WINDOW), async (page) => {
+      const address = page.url();
+      for (const [open, panel] of [['F2', 'settings'], ['F1', 'about']]) {
+        await page.keyboard.press(open);
+        assert.equal(await panelAfterFrames(page), panel);
+        await back(page);
+        assert.equal(await panelAfterFrames(page), 'none', `${how} over the ${panel} panel`);
+        assert.deepEqual(await page.evaluate(() => window.vocalino.toasts), [], `${how} over the ${panel} panel`);
+        assert.equal(await page.evaluate(() => window.vocalino.exited), false);
+      }
+      // The calculator takes keys again, and the next back is the back key.
+      await page.keyboard.press('8');
+      assert.equal((await page.evaluate(() => window.vocalino.display())).number, '8');
+      await back(page);
+      await page.waitForFunction(() => window.vocalino.toasts.length === 1, { timeout: 5000 });
+      assert.equal(page.url(), address, 'still on the page');
+    });
+  });
+}

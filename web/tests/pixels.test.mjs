@@ -1,9 +1,9 @@
 // The page draws what the window draws: its canvas after the same keys, and
 // with each panel open, against `vocalino screenshot` of the same tokens.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  desktopScreenshot, frameErrors, freshPage, keepFrame, launch, startServer, typeKey,
+  desktopScreenshot, frameErrors, keepFrame, typeKey, useBrowser, withFreshPage,
 } from './browser.mjs';
 
 // The display's rectangle on the 640x960 frame (its dark panel), in frame
@@ -24,23 +24,13 @@ const CASES = [
   { name: 'about-zh', tokens: ['tap:26,452', 'wait:8'], keys: ['F1'], wait: 8, language: 'zh_CN.UTF-8' },
 ];
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 test('the canvas matches the window\'s screenshot of the same keys and panels', async () => {
   const language = (c) => c.language || 'en_US.UTF-8';
   const references = CASES.map((c) => desktopScreenshot(c.name, c.tokens, { language: language(c) }).png);
-  const address = (c) => `${server.url}?frame=640x960&lang=${language(c)}&sw=0&clock=manual`;
-  const { context, page } = await freshPage(browser, address(CASES[0]));
-  try {
+  const address = (c) => env.url(`frame=640x960&lang=${language(c)}&sw=0&clock=manual`);
+  await withFreshPage(env.browser, address(CASES[0]), async (page) => {
     for (const c of CASES) {
       // A fresh start each time: the voice follows the language when unset.
       await page.evaluate(() => localStorage.clear());
@@ -60,7 +50,5 @@ test('the canvas matches the window\'s screenshot of the same keys and panels', 
         assert.ok(own.whole < e.whole, `${c.name} is as near to ${CASES[i].name}: ${own.whole} >= ${e.whole}`);
       });
     }
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -1,17 +1,15 @@
 // tools/web.sh serve: the right types, gzip when asked, a 304 for a file
 // the browser holds, and nothing outside the site whatever the address.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { request } from 'node:http';
-import { startServer } from './browser.mjs';
+import { useBrowser } from './browser.mjs';
 
-let server;
-before(async () => { server = await startServer(); });
-after(() => server?.stop());
+const env = useBrowser({ browser: false });
 
 // A raw GET (fetch would tidy "/../" away before sending it).
 function get(path, headers = {}) {
-  const { port } = new URL(server.url);
+  const { port } = new URL(env.server.url);
   return new Promise((resolve, reject) => {
     const req = request({ host: '127.0.0.1', port, path, headers }, (res) => {
       const chunks = [];

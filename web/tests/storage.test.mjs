@@ -1,20 +1,11 @@
 // Settings persist in the browser's storage across reloads, and a corrupt
 // stored value is treated as the desktop treats a corrupt settings file:
 // moved aside with a warning, and the app starts with its defaults.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { freshPage, launch, startServer } from './browser.mjs';
+import { WINDOW, useBrowser, withFreshPage } from './browser.mjs';
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const env = useBrowser();
 
 async function reload(page) {
   await page.reload();
@@ -22,8 +13,7 @@ async function reload(page) {
 }
 
 test('the voice and the key sounds survive a reload', async () => {
-  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
-  try {
+  await withFreshPage(env.browser, env.url(WINDOW), async (page) => {
     const first = await page.evaluate(() => window.vocalino.display());
     assert.deepEqual([first.voice, first.keySounds], [2, true], 'English and key sounds by default');
     await page.keyboard.press('F2');
@@ -36,16 +26,13 @@ test('the voice and the key sounds survive a reload', async () => {
     const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('vocalino.settings')));
     assert.equal(stored.voice_language, 1);
     assert.equal(stored.voice_effect, false);
-  } finally {
-    await context.close();
-  }
+  });
 });
 
 test('a corrupt stored value is moved aside with a warning and defaults are used', async () => {
-  const { context, page } = await freshPage(browser, `${server.url}?frame=640x960&lang=en_US.UTF-8&sw=0`);
-  const warnings = [];
-  page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') warnings.push(m.text()); });
-  try {
+  await withFreshPage(env.browser, env.url(WINDOW), async (page) => {
+    const warnings = [];
+    page.on('console', (m) => { if (m.type() === 'warn' || m.type() === 'error') warnings.push(m.text()); });
     const broken = '{"voice_language": 0, "voice_effect": fal';
     await page.evaluate((text) => localStorage.setItem('vocalino.settings', text), broken);
     await reload(page);
@@ -59,7 +46,5 @@ test('a corrupt stored value is moved aside with a warning and defaults are used
     await page.keyboard.press('L');
     await reload(page);
     assert.equal((await page.evaluate(() => window.vocalino.display())).voice, 0);
-  } finally {
-    await context.close();
-  }
+  });
 });

@@ -1,6 +1,7 @@
 #include "engine/backends/ondemand/DrawingModule.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/TextRasterizer.h"
@@ -22,8 +23,9 @@ State& state() {
     return s;
 }
 
-// The folder of the shared object this code is in (the program itself when
-// it is linked in statically).
+// The module in the folder of the shared object this code is in, or, for
+// an installed program that holds this code itself (bin/), in the library
+// folder beside it (lib/vocalino/).
 std::string besideThisLibrary() {
     Dl_info info;
     if (dladdr(reinterpret_cast<void*>(&besideThisLibrary), &info) == 0 || !info.dli_fname) {
@@ -31,8 +33,14 @@ std::string besideThisLibrary() {
     }
     std::string self = info.dli_fname;
     const auto slash = self.rfind('/');
-    return slash == std::string::npos ? DrawingModule::kFileName
-                                      : self.substr(0, slash + 1) + DrawingModule::kFileName;
+    if (slash == std::string::npos) return DrawingModule::kFileName;
+    const std::string folder = self.substr(0, slash + 1);
+    const std::string beside = folder + DrawingModule::kFileName;
+    const std::string installed = folder + "../lib/vocalino/" + DrawingModule::kFileName;
+    if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) {
+        return installed;
+    }
+    return beside;
 }
 
 }  // namespace
@@ -58,7 +66,10 @@ bool DrawingModule::load(std::string* error) {
         } else {
             const std::string path = getPath();
             // Never closed: textures, fonts and SDL's exit handlers live in it.
-            s.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            // Lazily: the module itself is linked to bind all its calls at
+            // once; SDL2 and the sixty libraries under it would otherwise
+            // bind thousands of functions a screenshot never calls.
+            s.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             if (!s.handle) {
                 const char* why = dlerror();
                 s.error = "cannot open the drawing module " + path + ": " + (why ? why : "");

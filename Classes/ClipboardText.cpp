@@ -1,5 +1,6 @@
-#include "desktop/ClipboardText.h"
+#include "Classes/ClipboardText.h"
 
+#include "Classes/CalculaterTag.h"
 #include "Classes/KeyTable.h"
 
 namespace vocalino {
@@ -46,6 +47,28 @@ bool ClipboardText::keysFor(const std::string& pasted, std::vector<int>* tags) {
     }
     if (!digit) return false;
     *tags = std::move(keys);
+    return true;
+}
+
+bool ClipboardText::copy(HostControl& control, std::string* text) {
+    if (control.shownPanel() != HostControl::Panel::None) return false;
+    *text = copied(control.display());
+    // "ERROR" is no number: nothing to copy, and the display says so.
+    if (text->empty()) control.refuse();
+    return true;
+}
+
+bool ClipboardText::paste(HostControl& control, const std::string& pasted) {
+    if (control.shownPanel() != HostControl::Panel::None) return false;
+    std::vector<int> keys;
+    if (!keysFor(pasted, &keys)) {
+        control.refuse();
+        return true;
+    }
+    // A paste is a number of its own: it replaces a number being typed (C
+    // clears just that entry) instead of running on from its digits.
+    if (control.display().clearIsC) control.tapKey(CalculaterTagClear);
+    for (int tag : keys) control.tapKey(tag);
     return true;
 }
 

@@ -7,7 +7,9 @@
 
 namespace vocalino {
 
-// What the window's clipboard keys copy and what a paste types.
+// What the clipboard keys of the keyboard hosts (the window, the browser
+// page) copy and what a paste types; the host only moves the text to and
+// from its clipboard.
 class ClipboardText {
 public:
     ClipboardText() = delete;
@@ -21,6 +23,16 @@ public:
     // minus (the sign key), digits and at most one point, with blanks around
     // it ignored. False, with *tags untouched, for any other text.
     static bool keysFor(const std::string& pasted, std::vector<int>* tags);
+
+    // The copy key: false, doing nothing, while a panel is shown (the key
+    // is the panel's then). Else *text is what goes on the clipboard, or
+    // empty, with the refused-key cue, when no number is shown.
+    static bool copy(HostControl& control, std::string* text);
+
+    // The paste key: false, doing nothing, while a panel is shown. Else a
+    // pasted number is typed as keys, replacing a number being typed, and
+    // anything else is refused with the error sound and the cue.
+    static bool paste(HostControl& control, const std::string& pasted);
 };
 
 }  // namespace vocalino
