@@ -217,7 +217,7 @@ bool WavRenderOutput::finish(const std::string& path) {
     return writeFile(path);
 }
 
-bool WavRenderOutput::streamTo(const std::string& path) {
+bool WavRenderOutput::streamTo(const std::string& path, std::function<void()> waitingForReader) {
     if (stream_) {
         Log::print("Warning: WavRenderOutput: cannot write \"%s\": already streaming to \"%s\"",
                    path.c_str(), streamPath_.c_str());
@@ -236,6 +236,7 @@ bool WavRenderOutput::streamTo(const std::string& path) {
     stream_ = std::make_unique<SafeFileWriter>();
     SafeFileWriter::Options options;
     options.standardOutput = true;
+    options.waitingForReader = std::move(waitingForReader);
     std::string error;
     if (!stream_->open(path, options, &error)) {
         dropStream(error);
