@@ -13,8 +13,11 @@
 #include "engine/backends/ondemand/DrawingModule.h"
 #include "engine/backends/sdl2/SdlAudioOutput.h"
 #include "engine/backends/testing/RecordingAudio.h"
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/HeadlessLoop.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -48,11 +51,41 @@ struct StepResult {
     TextList events;
 };
 
-// Each step's text reaches the reader as soon as the step is done.
-void write(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    StandardOutput::flush();
-}
+// Where the rows go. On a terminal, or while a device plays in real time,
+// each row is out as soon as its step is done. Anywhere else a million keys
+// take no real time: rows go out in blocks, and a diagnostic first lets the
+// rows before it out, so standard output and standard error keep their
+// order wherever both end up.
+class RowOutput {
+public:
+    explicit RowOutput(bool rowByRow) : rowByRow_(rowByRow) {
+        if (rowByRow_) return;
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+        previousSink_ = engine::Log::setSink(nullptr);
+        engine::Log::setSink([previous = previousSink_](const std::string& line) {
+            StandardOutput::flush();
+            if (previous) {
+                previous(line);
+            } else {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+        });
+    }
+    ~RowOutput() {
+        if (!rowByRow_) engine::Log::setSink(previousSink_);
+    }
+    RowOutput(const RowOutput&) = delete;
+    RowOutput& operator=(const RowOutput&) = delete;
+
+    void write(const std::string& rows) {
+        std::fwrite(rows.data(), 1, rows.size(), stdout);
+        if (rowByRow_) StandardOutput::flush();
+    }
+
+private:
+    bool rowByRow_;
+    engine::Log::Sink previousSink_;
+};
 
 // The tape's columns before the last ("sounds"), padded to a width in
 // characters (not bytes), so "×" and "÷" line up.
@@ -150,6 +183,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSession session(options);
+    RowOutput output(options.play || isatty(STDOUT_FILENO));
     engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     if (!session.prepare(HostSetup::Settings::InMemory, &error)) {
         std::fprintf(stderr, "vocalino keys: %s\n", error.c_str());
@@ -188,7 +222,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
     JsonLine jsonLine;
     if (!json) {
         appendTapeHeader(out);
-        write(out);
+        output.write(out);
     }
     engine::RecordingAudio recording;
     auto runStep = [&](const KeyStep& step) {
@@ -212,7 +246,7 @@ int KeysCommand::run(const std::vector<std::string>& args) {
         } else {
             appendTapeRow(out, r);
         }
-        write(out);
+        output.write(out);
         return true;
     };
     for (const std::string& token : options.rest) KeyToken::forEachStep(token, runStep, &error);

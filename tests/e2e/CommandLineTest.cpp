@@ -583,20 +583,37 @@ TEST(OutputFiles, ARenderEndedByASignalLeavesNothingBehind) {
 }
 
 TEST(OutputFiles, WriteErrorsAndGapsAreReportedWithAFailingStatus) {
-    // Standard output on a full disk.
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int f = ::open("/dev/full", O_WRONLY);
-        ::dup2(f, 1);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 2);
-        ::alarm(60);
-        ::execl(VOCALINO_EXE, VOCALINO_EXE, "speak", "--voice", "en", "5", nullptr);
-        _exit(127);
+    // Standard output on a full disk: a few rows, and rows enough to fill
+    // many blocks on the way.
+    std::string manyKeys;
+    for (int i = 0; i < 5000; ++i) manyKeys += "12+";
+    const std::vector<std::vector<std::string>> runs = {
+        {"speak", "--voice", "en", "5"}, {"keys", "12+3="}, {"keys", "--json", manyKeys}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.front());
+        int err[2];
+        ASSERT_EQ(::pipe(err), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int f = ::open("/dev/full", O_WRONLY);
+            ::dup2(f, 1);
+            ::dup2(err[1], 2);
+            ::close(err[0]);
+            ::alarm(60);
+            std::vector<char*> argv = {const_cast<char*>(VOCALINO_EXE)};
+            for (const auto& a : run) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(VOCALINO_EXE, argv.data());
+            _exit(127);
+        }
+        ::close(err[1]);
+        const std::string said = e2e::readFd(err[0]);
+        ::close(err[0]);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2);
+        EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
     }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2);
 
     // A clip missing from the resources: a WAV with a hole is a failure.
     TempDir dir;
@@ -1015,6 +1032,39 @@ TEST(KeysCommand, ALongRunIsOneRowPerKey) {
     EXPECT_EQ(member(lines[1], "key"), "+");
     EXPECT_EQ(member(lines.back(), "key"), "=");
     EXPECT_EQ(member(lines.back(), "display0"), "20,000");
+}
+
+// Rows sent to a file or a pipe go out in blocks; a diagnostic still comes
+// after the rows printed before it when both streams share one pipe.
+TEST(KeysCommand, RowsAndDiagnosticsKeepTheirOrderInOneStream) {
+    int both[2];
+    ASSERT_EQ(::pipe(both), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(both[1], 1);
+        ::dup2(both[1], 2);
+        ::close(both[0]);
+        ::alarm(60);
+        ::execl(VOCALINO_EXE, VOCALINO_EXE, "keys", "--voice", "en", "--verbose", "1/3=", nullptr);
+        _exit(127);
+    }
+    ::close(both[1]);
+    std::istringstream text(e2e::readFd(both[0]));
+    ::close(both[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    std::vector<std::string> seen;  // the rows' keys and the expression lines
+    for (std::string line; std::getline(text, line);) {
+        if (line.compare(0, 11, "expression:") == 0) {
+            seen.push_back(line);
+        } else if (line.size() > 9 && line[8] == ' ' && line.compare(0, 3, "key") != 0) {
+            seen.push_back(line.substr(0, line.find(' ')));
+        }
+    }
+    const std::vector<std::string> expected = {"1", "expression:[ 1 /]",   "/",
+                                               "3", "expression:[ 1 / 3]", "="};
+    EXPECT_EQ(seen, expected);
 }
 
 // With no display, or one that cannot be opened, the window says so in one
