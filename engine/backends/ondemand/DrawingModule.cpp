@@ -66,7 +66,10 @@ bool DrawingModule::load(std::string* error) {
         } else {
             const std::string path = getPath();
             // Never closed: textures, fonts and SDL's exit handlers live in it.
-            s.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            // Lazily: the module itself is linked to bind all its calls at
+            // once; SDL2 and the sixty libraries under it would otherwise
+            // bind thousands of functions a screenshot never calls.
+            s.handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             if (!s.handle) {
                 const char* why = dlerror();
                 s.error = "cannot open the drawing module " + path + ": " + (why ? why : "");
