@@ -223,7 +223,10 @@ bool createVm(std::string* why) {
         // which reads it natively: the class path's loader would first load
         // and run some sixty JDK classes of jar, zip and security code just
         // to open it. The class path names the same jar, so that nothing is
-        // ever looked up in the current folder.
+        // ever looked up in the current folder. No attach mechanism: with
+        // -Xrs the VM would start its listener at once, with a thread and a
+        // socket in /tmp through which any local program of the user could
+        // load code into the window, left behind when the window is killed.
         std::vector<std::string> texts = {"-Djava.class.path=" + jar,
                                           "-Xbootclasspath/a:" + jar,
                                           "-Xrs",
@@ -233,7 +236,8 @@ bool createVm(std::string* why) {
                                           "-XX:+UseSerialGC",
                                           "-Xint",
                                           "-Xshare:auto",
-                                          "-XX:-UsePerfData"};
+                                          "-XX:-UsePerfData",
+                                          "-XX:+DisableAttachMechanism"};
         // The JDK classes a start needs, mapped ready-made from the build's
         // archive rather than the JDK's own (which holds every class any
         // program may want, and is all touched); one this VM cannot use is

@@ -262,6 +262,8 @@ public:
     const std::string& settingsFile() const { return settings_; }
     // The files the running program has mapped.
     std::string maps() const { return readFile("/proc/" + std::to_string(pid_) + "/maps"); }
+    // Where a Java VM's attach listener would have its socket.
+    std::string attachSocket() const { return "/tmp/.java_pid" + std::to_string(pid_); }
     std::string log() const {
         std::ifstream in(log_);
         std::stringstream s;
@@ -423,7 +425,7 @@ TEST_F(WindowTest, KeyboardEntersTheKeysThroughTheScreen) {
 // The exit flow works whoever answers for the Java side: the embedded VM,
 // the desktop's own side with --no-java, and a JAVA_HOME whose libjvm does
 // not load (the next libjvm is tried). A VM maps the build's own archive of
-// the classes it starts with, not the JDK's whole one.
+// the classes it starts with, not the JDK's whole one, and opens no socket.
 TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
     const struct {
         const char* what;
@@ -453,6 +455,8 @@ TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
             const std::string maps = window.maps();
             EXPECT_NE(maps.find("/vocalino.jsa"), std::string::npos) << maps;
             EXPECT_EQ(maps.find("/classes.jsa"), std::string::npos) << maps;
+            EXPECT_FALSE(std::filesystem::exists(window.attachSocket()))
+                << "no door for other programs into the VM";
         }
         window.key("Escape");
         EXPECT_EQ(window.waitExit(10), 0) << window.log();
