@@ -17,8 +17,8 @@
 
 namespace {
 
-const char* const kEventDisplayChanged = "CalculaterEventDisplayChanged";
-const char* const kEventKeyRefused = "CalculaterEventKeyRefused";
+const std::string kEventDisplayChanged = "CalculaterEventDisplayChanged";
+const std::string kEventKeyRefused = "CalculaterEventKeyRefused";
 const char* const kKeyVoiceLanguage = "voice_language";
 const char* const kKeyVoiceEffect = "voice_effect";
 const char* const kSoundError = "error.wav";
@@ -48,8 +48,17 @@ void tidyLeadingDigits(std::string& text, std::string::size_type at) {
 
 // Thousands separators the integer part of value needs.
 int thousandsGroups(double value) {
+    // 1000 to the powers 1, 2, ... as std::pow gives them, up to the first
+    // that is infinite; worked out once, for every number shown.
+    static const std::vector<double> powers = [] {
+        std::vector<double> p;
+        do {
+            p.push_back(std::pow(1000.0, static_cast<double>(p.size() + 1)));
+        } while (std::isfinite(p.back()));
+        return p;
+    }();
     int groups = 0;
-    while (std::pow(1000.0, groups + 1) <= value) {
+    while (static_cast<size_t>(groups) + 1 < powers.size() && powers[groups] <= value) {
         ++groups;
     }
     return groups;

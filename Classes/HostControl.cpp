@@ -9,6 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace {
 
 // Touch ids of their own, far from the window's mouse (0) and from anything
@@ -67,18 +69,20 @@ HostControl::HostControl() = default;
 HostControl::~HostControl() { setChangeObserver(nullptr); }
 
 bool HostControl::pressKey(int tag) {
-    if (tag <= CalculaterTagNone || tag > CalculaterTagMMinus || heldKeys_.count(tag)) return false;
+    if (tag <= CalculaterTagNone || tag > CalculaterTagMMinus || heldKey(tag) != heldKeys_.end()) {
+        return false;
+    }
     MainScene* screen = mainScreen();
     engine::Vec2 at;
     if (!screen || !centreOf(screen->getChildByTag(tag), &at)) return false;
     const int id = nextTouchId();
-    heldKeys_[tag] = id;
+    heldKeys_.emplace_back(tag, id);
     engine::EventDispatcher::getInstance().dispatchTouchBegan(id, at);
     return true;
 }
 
 bool HostControl::releaseKey(int tag) {
-    auto held = heldKeys_.find(tag);
+    auto held = heldKey(tag);
     if (held == heldKeys_.end()) return false;
     const int id = held->second;
     heldKeys_.erase(held);
@@ -87,6 +91,11 @@ bool HostControl::releaseKey(int tag) {
     if (MainScene* screen = mainScreen()) centreOf(screen->getChildByTag(tag), &at);
     engine::EventDispatcher::getInstance().dispatchTouchEnded(id, at);
     return true;
+}
+
+std::vector<std::pair<int, int>>::iterator HostControl::heldKey(int tag) {
+    return std::find_if(heldKeys_.begin(), heldKeys_.end(),
+                        [tag](const std::pair<int, int>& held) { return held.first == tag; });
 }
 
 bool HostControl::tapKey(int tag) { return pressKey(tag) && releaseKey(tag); }

@@ -3,8 +3,9 @@
 #include "engine/base/Vec2.h"
 
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The one way a host (the window, the terminal, the scripted commands, the
 // browser page, tests and benchmarks) works the running app: keys by their
@@ -81,6 +82,10 @@ public:
     void setChangeObserver(std::function<void()> observer);
 
 private:
-    std::map<int, int> heldKeys_;  // tag -> the touch that holds it
+    std::vector<std::pair<int, int>>::iterator heldKey(int tag);
+
+    // The held keys' tags and the touches that hold them; a handful at most,
+    // and a tap holds one for a moment: no allocation per tap.
+    std::vector<std::pair<int, int>> heldKeys_;
     std::function<void()> observer_;
 };

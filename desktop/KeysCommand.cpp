@@ -90,13 +90,15 @@ private:
 // The tape's columns before the last ("sounds"), padded to a width in
 // characters (not bytes), so "×" and "÷" line up.
 const size_t kColumnWidths[6] = {8, 14, 16, 2, 6, 9};
+const char kBlanks[] = "                ";  // the widest column's padding
+static_assert(sizeof(kBlanks) - 1 == 16, "as wide as the widest column");
 
 void appendTapeLine(std::string& out, const std::string* const (&cells)[6],
                     const std::string* lastFirst, const std::string* lastEnd) {
     for (size_t i = 0; i < 6; ++i) {
         out += *cells[i];
         const auto chars = static_cast<size_t>(KpCrypto::utf8StringLength(*cells[i]));
-        if (chars < kColumnWidths[i]) out.append(kColumnWidths[i] - chars, ' ');
+        if (chars < kColumnWidths[i]) out.append(kBlanks, kColumnWidths[i] - chars);
         out += ' ';
     }
     for (const std::string* s = lastFirst; s != lastEnd; ++s) {

@@ -6,6 +6,7 @@
 #include "desktop/DesktopJavaSide.h"
 #include "desktop/HostSession.h"
 #include "desktop/MessageText.h"
+#include "desktop/ReaderWait.h"
 #include "desktop/SceneTree.h"
 #include "desktop/ScreenStep.h"
 #include "desktop/SignalCleanup.h"
@@ -97,10 +98,7 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
     SignalCleanup::install();
     engine::SafeFileWriter writer;
     engine::SafeFileWriter::Options output;
-    output.waitingForReader = [&path] {
-        std::fprintf(stderr, "vocalino screenshot: waiting for a program to read %s\n",
-                     MessageText::printable(path).c_str());
-    };
+    output.waitingForReader = sayWaitingForReader("screenshot", path);
     if (!writer.open(path, output, &error)) {
         std::fprintf(stderr, "vocalino screenshot: cannot write %s: %s\n",
                      MessageText::printable(path).c_str(), error.c_str());

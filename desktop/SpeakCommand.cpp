@@ -6,6 +6,7 @@
 #include "desktop/HostSession.h"
 #include "desktop/JsonLine.h"
 #include "desktop/MessageText.h"
+#include "desktop/ReaderWait.h"
 #include "desktop/RealTimePacer.h"
 #include "desktop/SignalCleanup.h"
 #include "desktop/StandardOutput.h"
@@ -164,7 +165,7 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
         // Written as it renders: memory stays flat however many numbers. A
         // target refused here is refused before anything is printed; the
         // line saying why is the render's.
-        if (!out->streamTo(wavPath)) return 2;
+        if (!out->streamTo(wavPath, sayWaitingForReader("speak", wavPath))) return 2;
         render = out.get();
         session.setAudioOutput(std::move(out));
     } else if (play) {

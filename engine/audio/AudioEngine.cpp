@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace engine {
@@ -47,7 +48,15 @@ struct AudioEngine::Impl {
     float volume = 1.0f;
     unsigned int nextId = 1;
 
+    // Files mapped only when they first play: their headers said at
+    // preload that they play as they lie.
+    std::unordered_set<std::string> checkedPaths;
+
     std::shared_ptr<const SoundBuffer> find(const std::string& file);
+    bool preload(const std::string& file);
+    // The full path of `file`, "" (with a warning) when there is none.
+    std::string pathOf(const std::string& file);
+    void followSearchPaths();
     void record(const Call& call) {
         if (observer) {
             observer(call);
@@ -63,18 +72,17 @@ struct AudioEngine::Impl {
     }
 };
 
-std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& file) {
+void AudioEngine::Impl::followSearchPaths() {
     FileUtils& files = FileUtils::getInstance();
     if (files.getSearchPaths() != namesResolvedFor || files.getResourceRoot() != rootResolvedFor) {
         byName.clear();
         namesResolvedFor = files.getSearchPaths();
         rootResolvedFor = files.getResourceRoot();
     }
-    auto named = byName.find(file);
-    if (named != byName.end()) {
-        return named->second;
-    }
+}
 
+std::string AudioEngine::Impl::pathOf(const std::string& file) {
+    FileUtils& files = FileUtils::getInstance();
     // Our own warning names the file; the lookup's notice would be a second line.
     bool notify = files.isPopupNotify();
     files.setPopupNotify(false);
@@ -82,8 +90,41 @@ std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& fi
     files.setPopupNotify(notify);
     if (path.empty()) {
         Log::print("Warning: AudioEngine: cannot find \"%s\"", file.c_str());
+    }
+    return path;
+}
+
+bool AudioEngine::Impl::preload(const std::string& file) {
+    followSearchPaths();
+    if (!mappedFiles || !decoder || byName.count(file) > 0) return find(file) != nullptr;
+    const std::string path = pathOf(file);
+    if (path.empty()) return false;
+    if (byPath.count(path) > 0 || checkedPaths.count(path) > 0) return true;
+    // A clip that plays as it lies in its file is told so by its header: it
+    // is mapped only if it plays. Anything else is decoded now, as ever,
+    // with the same warning when it cannot be.
+    constexpr std::size_t kHeadBytes = 512;
+    std::vector<unsigned char> head;
+    std::size_t size = 0;
+    if (MappedFile::readHead(path, kHeadBytes, &head, &size, nullptr) &&
+        decoder->decodesMappedInPlace(head.data(), head.size(), size, kDecodeRate)) {
+        checkedPaths.insert(path);
+        return true;
+    }
+    return find(file) != nullptr;
+}
+
+std::shared_ptr<const SoundBuffer> AudioEngine::Impl::find(const std::string& file) {
+    followSearchPaths();
+    auto named = byName.find(file);
+    if (named != byName.end()) {
+        return named->second;
+    }
+    const std::string path = pathOf(file);
+    if (path.empty()) {
         return nullptr;
     }
+    FileUtils& files = FileUtils::getInstance();
 
     auto decoded = byPath.find(path);
     if (decoded == byPath.end()) {
@@ -144,7 +185,7 @@ bool AudioEngine::preloadEffect(const std::string& file) {
     call.kind = Call::Preload;
     call.file = file;
     call.time = FrameClock::shared().now();
-    bool found = impl_->find(file) != nullptr;
+    bool found = impl_->preload(file);
     impl_->record(call);
     return found;
 }

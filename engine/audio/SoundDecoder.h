@@ -37,6 +37,18 @@ public:
                               std::string* error) {
         return decode(file.getData(), file.getSize(), sampleRate, out, error);
     }
+
+    // True when decodeMapped would take a file of `size` bytes that begins
+    // with these `available` bytes as it lies, without fail: checking it
+    // then needs no more of it. False when that cannot be told from them.
+    virtual bool decodesMappedInPlace(const unsigned char* head, std::size_t available,
+                                      std::size_t size, int sampleRate) {
+        (void)head;
+        (void)available;
+        (void)size;
+        (void)sampleRate;
+        return false;
+    }
 };
 
 }  // namespace engine

@@ -27,8 +27,26 @@ bool fail(std::string* error, const std::string& why) {
 void WavReader::clear() { *this = WavReader(); }
 
 bool WavReader::parse(const unsigned char* bytes, std::size_t size, std::string* error) {
+    bool complete = true;
+    return parseHead(bytes, size, size, error, &complete);
+}
+
+bool WavReader::parseHead(const unsigned char* bytes, std::size_t available, std::size_t size,
+                          std::string* error, bool* complete) {
     clear();
-    if (!bytes || size < 12) {
+    *complete = true;
+    // What the header reads next lies past the bytes at hand.
+    auto beyond = [&](std::size_t end) {
+        if (end <= available) return false;
+        clear();
+        *complete = false;
+        return true;
+    };
+    if (size < 12) {
+        return fail(error, "too short for a WAV header");
+    }
+    if (beyond(12)) return false;
+    if (!bytes) {
         return fail(error, "too short for a WAV header");
     }
     if (!isTag(bytes, "RIFF")) {
@@ -53,6 +71,7 @@ bool WavReader::parse(const unsigned char* bytes, std::size_t size, std::string*
         if (end - at < 8) {
             return fail(error, "cut short inside a chunk header");
         }
+        if (beyond(at + 8)) return false;
         const unsigned char* id = bytes + at;
         const uint32_t chunkSize = u32(bytes + at + 4);
         at += 8;
@@ -60,12 +79,13 @@ bool WavReader::parse(const unsigned char* bytes, std::size_t size, std::string*
             return fail(error, "the \"" + std::string(reinterpret_cast<const char*>(id), 4) +
                                    "\" chunk runs past the end of the file");
         }
-        const unsigned char* body = bytes + at;
         if (isTag(id, "fmt ") && !haveFormat) {
             if (chunkSize < 16) {
                 return fail(error,
                             "the fmt chunk is too short (" + std::to_string(chunkSize) + " bytes)");
             }
+            if (beyond(at + 16)) return false;
+            const unsigned char* body = bytes + at;
             formatTag_ = u16(body);
             channels_ = u16(body + 2);
             const uint32_t rate = u32(body + 4);
@@ -78,7 +98,9 @@ bool WavReader::parse(const unsigned char* bytes, std::size_t size, std::string*
                 clear();
                 return fail(error, "the data chunk comes before the fmt chunk");
             }
-            data_ = body;
+            data_ = at <= available ? bytes + at : nullptr;
+            dataOffset_ = at;
+            hasData_ = true;
             dataSize_ = chunkSize;
             return true;
         }
@@ -94,7 +116,7 @@ std::size_t WavReader::getFrameCount() const {
 }
 
 bool WavReader::isPcm16() const {
-    return data_ && formatTag_ == kFormatPcm && bitsPerSample_ == 16 &&
+    return hasData_ && formatTag_ == kFormatPcm && bitsPerSample_ == 16 &&
            (channels_ == 1 || channels_ == 2) && blockAlign_ == 2 * channels_ && sampleRate_ > 0;
 }
 

@@ -19,6 +19,12 @@ public:
     // "WAVE" holding a whole "fmt " chunk and, after it, a whole "data"
     // chunk. Nothing is copied: the data pointer points into `bytes`.
     bool parse(const unsigned char* bytes, std::size_t size, std::string* error);
+    // The same from only the first `available` bytes of a file of `size`
+    // bytes: *complete is false (and the result false) when the header goes
+    // on past them. The samples may start past those bytes: getData() is
+    // then null, getDataOffset() says where.
+    bool parseHead(const unsigned char* bytes, std::size_t available, std::size_t size,
+                   std::string* error, bool* complete);
 
     uint16_t getFormatTag() const { return formatTag_; }
     int getChannelCount() const { return channels_; }
@@ -26,6 +32,7 @@ public:
     int getBitsPerSample() const { return bitsPerSample_; }
     int getBlockAlign() const { return blockAlign_; }
     const unsigned char* getData() const { return data_; }
+    std::size_t getDataOffset() const { return dataOffset_; }
     std::size_t getDataSize() const { return dataSize_; }
     // Whole frames in the data chunk (a trailing partial frame is not one).
     std::size_t getFrameCount() const;
@@ -43,6 +50,8 @@ private:
     int bitsPerSample_ = 0;
     int blockAlign_ = 0;
     const unsigned char* data_ = nullptr;
+    std::size_t dataOffset_ = 0;
+    bool hasData_ = false;
     std::size_t dataSize_ = 0;
 };
 

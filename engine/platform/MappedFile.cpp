@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,7 +19,59 @@ bool fail(std::string* error, const std::string& why) {
     return false;
 }
 
+// Opens `path` for reading when it is a regular file with something in it:
+// the descriptor (the caller closes it) and the size, or -1 with the reason.
+int openRegular(const std::string& path, std::size_t* size, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, std::strerror(errno));
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int why = errno;
+        ::close(fd);
+        fail(error, std::strerror(why));
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        fail(error, "not a regular file");
+        return -1;
+    }
+    if (info.st_size <= 0) {
+        ::close(fd);
+        fail(error, "empty file");
+        return -1;
+    }
+    *size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
 }  // namespace
+
+bool MappedFile::readHead(const std::string& path, std::size_t max,
+                          std::vector<unsigned char>* head, std::size_t* size,
+                          std::string* error) {
+    int fd = openRegular(path, size, error);
+    if (fd < 0) return false;
+    head->resize(std::min(max, *size));
+    std::size_t got = 0;
+    errno = 0;
+    while (got < head->size()) {
+        const ssize_t n = ::pread(fd, head->data() + got, head->size() - got,
+                                  static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    const int why = errno;
+    ::close(fd);
+    if (got < head->size()) {
+        return fail(error, got == 0 && why != 0 ? std::strerror(why) : "cut short while read");
+    }
+    return true;
+}
 
 MappedFile::~MappedFile() { close(); }
 
@@ -40,25 +93,9 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 
 bool MappedFile::open(const std::string& path, std::string* error) {
     close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return fail(error, std::strerror(errno));
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return fail(error, std::strerror(why));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fail(error, "not a regular file");
-    }
-    if (info.st_size <= 0) {
-        ::close(fd);
-        return fail(error, "empty file");
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    std::size_t size = 0;
+    int fd = openRegular(path, &size, error);
+    if (fd < 0) return false;
     void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     const int why = errno;
     // The mapping keeps the file's pages; the descriptor is no longer needed.

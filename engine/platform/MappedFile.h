@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +23,12 @@ public:
     // cannot be opened, is not a regular file, is empty, or the file system
     // cannot map it. A file mapped before is released first.
     bool open(const std::string& path, std::string* error);
+    // What open would map, without mapping it: the file's size and its
+    // first `max` bytes (all of a shorter file). False, with the reason,
+    // where open would fail or the bytes cannot be read.
+    static bool readHead(const std::string& path, std::size_t max,
+                         std::vector<unsigned char>* head, std::size_t* size,
+                         std::string* error);
     void close();
     // Lets go of the pages the process has read so far: they leave its
     // resident set but stay in the page cache, and come back, without disk

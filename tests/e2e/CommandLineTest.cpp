@@ -33,6 +33,7 @@ using e2e::Outcome;
 using e2e::slurp;
 using e2e::TempDir;
 using e2e::vocalino;
+using e2e::vocalinoToUnreadFifo;
 
 std::vector<std::string> withKeys(std::vector<std::string> head,
                                   const std::vector<std::string>& keys) {
@@ -502,6 +503,31 @@ TEST(OutputFiles, SpecialTargetsAreWrittenDirectlyOrRefusedButNeverReplaced) {
 }
 
 // A FIFO as the settings file: no hang, one warning, nothing written to it.
+// A WAV to a FIFO nobody reads yet: the program says what it waits for
+// (the name shown safely) before waiting, and the reader that comes then
+// gets the whole file.
+TEST(OutputFiles, AWavToAnUnreadFifoSaysItWaitsForAReader) {
+    TempDir dir;
+    for (const std::string name : {"pipe.wav", "pipe\x1b[2J.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string fifo = dir.file(name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::string said, wav;
+        Outcome run = vocalinoToUnreadFifo({"speak", "--voice", "en", "--wav", fifo, "5"}, fifo,
+                                           &said, &wav);
+        std::string shown = fifo;
+        if (const auto esc = shown.find('\x1b'); esc != std::string::npos) {
+            shown.replace(esc, 1, "\\e");
+        }
+        EXPECT_EQ(said, "vocalino speak: waiting for a program to read " + shown);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        ASSERT_GT(wav.size(), 44u);
+        EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    }
+}
+
 TEST(OutputFiles, AFifoAsTheSettingsFileIsNeitherReadNorWritten) {
     TempDir dir;
     const std::string fifo = dir.file("settings.json");

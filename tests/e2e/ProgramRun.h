@@ -4,6 +4,7 @@
 // what it printed out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,46 @@ inline std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// Runs the program with `args`, which write to the FIFO `fifo` that nobody
+// reads yet: *firstLine is what it says on stderr before any reader comes;
+// then the whole FIFO is read into *read. The outcome's err holds all of
+// stderr (the first line too); its out is not kept.
+inline Outcome vocalinoToUnreadFifo(const std::vector<std::string>& args, const std::string& fifo,
+                                    std::string* firstLine, std::string* read) {
+    int err[2];
+    EXPECT_EQ(::pipe(err), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(err[1], 2);
+        ::close(err[0]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::alarm(kHangSeconds);
+        std::vector<char*> argv{const_cast<char*>(VOCALINO_EXE)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(VOCALINO_EXE, argv.data());
+        _exit(127);
+    }
+    ::close(err[1]);
+    Outcome r;
+    char buf[4096];
+    for (ssize_t n; r.err.find('\n') == std::string::npos &&
+                    (n = ::read(err[0], buf, sizeof buf)) > 0;) {
+        r.err.append(buf, static_cast<size_t>(n));
+    }
+    *firstLine = r.err.substr(0, r.err.find('\n'));
+    // A program that ended without a line has opened no FIFO to read from.
+    if (r.err.find('\n') != std::string::npos) *read = slurp(fifo);
+    r.err += readFd(err[0]);
+    ::close(err[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
 
 inline size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));

@@ -330,3 +330,69 @@ TEST_F(AudioEngineTest, AClipTruncatedInPlaceAfterLoadingStillPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mapped, a clip whose header shows it plays as it lies is only checked at
+// preload and mapped when it first plays; every other file is decoded then,
+// as ever. Either way preload answers, warns and plays exactly as when
+// files are read whole.
+TEST_F(AudioEngineTest, MappedClipsPreloadWarnAndPlayAsClipsReadWhole) {
+    std::vector<double> ramp;
+    for (int i = 0; i < 300; ++i) ramp.push_back(i * 20 / 32767.0);
+    std::string longHeader = TestWav::encode(16, 1, 44100, ramp);
+    // A LIST chunk of 700 bytes before the samples: more than a header read.
+    std::string list = "LIST";
+    list += std::string("\xbc\x02\0\0", 4) + std::string(700, 'x');
+    longHeader.insert(36, list);
+    const unsigned riffSize = static_cast<unsigned>(longHeader.size() - 8);
+    for (int b = 0; b < 4; ++b) longHeader[4 + b] = static_cast<char>((riffSize >> (8 * b)) & 0xff);
+    const std::string canonical = TestWav::encode(16, 2, 44100, ramp);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"in-place.wav", canonical},
+        {"other-rate.wav", TestWav::encode(16, 1, 22050, ramp)},
+        {"eight-bit.wav", TestWav::encode(8, 1, 44100, ramp)},
+        {"long-header.wav", longHeader},
+        {"cut.wav", canonical.substr(0, canonical.size() - 100)},
+        {"not-a-wav.wav", std::string(600, 'z')},
+        {"empty.wav", ""},
+        {"unknown-format.wav", TestWav::unknownFormat()},
+    };
+    for (const auto& f : files) folder.write(f.first, f.second);
+    std::vector<std::string> names;
+    for (const auto& f : files) names.push_back(f.first);
+    names.push_back("missing.wav");
+
+    struct Run {
+        std::vector<bool> preloaded;
+        std::vector<std::string> log;
+        std::vector<int16_t> samples;
+    };
+    auto run = [&](bool mapped) {
+        testsupport::TestEngineContext fresh(folder.path());
+        audio().setMappedFiles(mapped);
+        Run r;
+        engine::LogCapture log;
+        for (const auto& name : names) r.preloaded.push_back(audio().preloadEffect(name));
+        auto* out = renderTo();
+        for (const auto& name : names) audio().playEffect(name);
+        EXPECT_TRUE(out->finish(folder.path() + (mapped ? "/mapped.wav" : "/read.wav")));
+        r.samples = out->getSamples();
+        r.log = log.lines();
+        audio().setOutput(nullptr);
+        return r;
+    };
+    const Run read = run(false);
+    const Run mapped = run(true);
+    EXPECT_EQ(mapped.preloaded, read.preloaded);
+    EXPECT_EQ(mapped.log, read.log);
+    EXPECT_EQ(mapped.samples, read.samples);
+    // Not a vacuous comparison: good clips played, bad ones were refused.
+    EXPECT_EQ(read.preloaded, (std::vector<bool>{true, true, true, true, false, false, false,
+                                                 false, false}));
+    EXPECT_GE(read.log.size(), 5u);
+    ASSERT_GE(read.samples.size(), 600u);
+    EXPECT_GT(read.samples[2 * 299], read.samples[2 * 10]);  // the ramps rise, mixed
+}
+
+}  // namespace

@@ -195,3 +195,57 @@ TEST(WavReader, TellsSixteenBitPcmFromEverythingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the first bytes of a file only, the reader says it needs more or
+// answers exactly as from the whole file: the same verdict, reason, format
+// and data offset. It never reads past the bytes it was given (each prefix
+// sits in a buffer of its own length, which the sanitizer build checks).
+TEST(WavReader, FromTheFirstBytesAnswersAsFromTheWholeFileOrAsksForMore) {
+    const std::string files[] = {
+        riff(fmtChunk({}) + chunk("data", samples(60))),
+        riff(chunk("LIST", samples(41)) + fmtChunk({2, 2, 22050, 4, 16}, 18) +
+             chunk("data", samples(64))),
+        riff(fmtChunk({}) + chunk("data", samples(60))).substr(0, 50),  // cut
+        riff(chunk("data", samples(10)) + fmtChunk({})),
+        riff(fmtChunk({}) + "data\xff\xff\xff\xff" + samples(8)),
+        riff(fmtChunk({}) + chunk("LIST", "xy")),
+        "RIFX" + riff(fmtChunk({})).substr(4),
+    };
+    for (const auto& file : files) {
+        const auto* whole = reinterpret_cast<const unsigned char*>(file.data());
+        WavReader full;
+        std::string fullError;
+        const bool fullOk = full.parse(whole, file.size(), &fullError);
+        bool completeBefore = false;
+        for (size_t available = 0; available <= file.size(); ++available) {
+            SCOPED_TRACE(testing::Message() << "the first " << available << " of " << file.size()
+                                            << " bytes");
+            std::vector<unsigned char> head(whole, whole + available);
+            WavReader reader;
+            std::string error;
+            bool complete = false;
+            const bool ok = reader.parseHead(head.data(), available, file.size(), &error, &complete);
+            if (!complete) {
+                EXPECT_FALSE(completeBefore) << "more bytes never make the header unfinished";
+                EXPECT_FALSE(ok);
+                EXPECT_FALSE(reader.isPcm16());
+                continue;
+            }
+            completeBefore = true;
+            ASSERT_EQ(ok, fullOk) << error;
+            EXPECT_EQ(error, fullError);
+            EXPECT_EQ(reader.getDataOffset(), full.getDataOffset());
+            EXPECT_EQ(reader.getDataSize(), full.getDataSize());
+            EXPECT_EQ(reader.getSampleRate(), full.getSampleRate());
+            EXPECT_EQ(reader.getChannelCount(), full.getChannelCount());
+            EXPECT_EQ(reader.isPcm16(), full.isPcm16());
+            // The samples' address is given only where they lie in the bytes.
+            EXPECT_EQ(reader.getData() != nullptr, ok && full.getDataOffset() <= available);
+        }
+        EXPECT_TRUE(completeBefore) << "the whole file is always enough";
+    }
+}
+
+}  // namespace

@@ -120,10 +120,12 @@ void WavRenderOutput::append(const int16_t* samples, std::size_t count) {
         const std::size_t room = (kStreamBufferBytes - pending_.size()) / 2;
         const std::size_t n = std::min(count, room);
         const std::size_t at = pending_.size();
-        pending_.resize(at + 2 * n);
         if (little) {
-            std::memcpy(pending_.data() + at, samples, 2 * n);
+            // Copied as they are, once: no zero-fill of the room first.
+            const auto* bytes = reinterpret_cast<const unsigned char*>(samples);
+            pending_.insert(pending_.end(), bytes, bytes + 2 * n);
         } else {
+            pending_.resize(at + 2 * n);
             for (std::size_t k = 0; k < n; ++k) {
                 putU16(pending_.data() + at + 2 * k, static_cast<uint16_t>(samples[k]));
             }
@@ -217,7 +219,7 @@ bool WavRenderOutput::finish(const std::string& path) {
     return writeFile(path);
 }
 
-bool WavRenderOutput::streamTo(const std::string& path) {
+bool WavRenderOutput::streamTo(const std::string& path, std::function<void()> waitingForReader) {
     if (stream_) {
         Log::print("Warning: WavRenderOutput: cannot write \"%s\": already streaming to \"%s\"",
                    path.c_str(), streamPath_.c_str());
@@ -236,6 +238,7 @@ bool WavRenderOutput::streamTo(const std::string& path) {
     stream_ = std::make_unique<SafeFileWriter>();
     SafeFileWriter::Options options;
     options.standardOutput = true;
+    options.waitingForReader = std::move(waitingForReader);
     std::string error;
     if (!stream_->open(path, options, &error)) {
         dropStream(error);

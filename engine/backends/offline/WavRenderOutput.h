@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,9 @@ public:
     // place at finish(path); until then, and after any failure, `path` is
     // untouched. False, with one line naming the file, when it cannot be
     // created; finish then fails too, without a second line, and the samples
-    // stay in memory.
-    bool streamTo(const std::string& path);
+    // stay in memory. `waitingForReader` is called when `path` is a FIFO
+    // no program reads yet, before waiting for one.
+    bool streamTo(const std::string& path, std::function<void()> waitingForReader = nullptr);
     bool isStreaming() const;
     // True when the render passed the most a WAV file holds.
     bool isTooLong() const { return tooLong_; }

@@ -42,6 +42,14 @@ bool isLittleEndianHost() {
     return first == 1;
 }
 
+// Whether samples parsed from a mapping can be played where they lie.
+bool playsInPlace(const WavReader& wav, int sampleRate) {
+    return isLittleEndianHost() && wav.isPcm16() &&
+           (sampleRate <= 0 || wav.getSampleRate() == sampleRate) &&
+           limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount())).empty() &&
+           wav.getDataOffset() % alignof(int16_t) == 0;
+}
+
 }  // namespace
 
 bool SdlWavDecoder::decode(const unsigned char* data, std::size_t size, int sampleRate,
@@ -96,26 +104,29 @@ bool SdlWavDecoder::decodeMapped(MappedFile file, int sampleRate, SoundBuffer* o
         return fail(error, "no buffer to decode into");
     }
     WavReader wav;
-    if (isLittleEndianHost() && file.isOpen() &&
-        wav.parse(file.getData(), file.getSize(), nullptr) && wav.isPcm16() &&
-        (sampleRate <= 0 || wav.getSampleRate() == sampleRate) &&
-        limitProblem(wav.getSampleRate(), static_cast<double>(wav.getFrameCount())).empty()) {
+    if (file.isOpen() && wav.parse(file.getData(), file.getSize(), nullptr) &&
+        playsInPlace(wav, sampleRate)) {
         const int channels = wav.getChannelCount();
-        const std::size_t offset = static_cast<std::size_t>(wav.getData() - file.getData());
         const std::size_t count = wav.getFrameCount() * static_cast<std::size_t>(channels);
-        const int rate = wav.getSampleRate();
-        if (offset % alignof(int16_t) == 0) {
-            // Reading the header brought the whole of a short clip into the
-            // process; it only needs it once the clip plays.
-            file.releasePages();
-            if (!out->viewMapped(std::move(file), offset, count, channels, rate)) {
-                return fail(error, "unsupported format");
-            }
-            return true;
+        // Reading the header brought the whole of a short clip into the
+        // process; it only needs it once the clip plays.
+        file.releasePages();
+        if (!out->viewMapped(std::move(file), wav.getDataOffset(), count, channels,
+                             wav.getSampleRate())) {
+            return fail(error, "unsupported format");
         }
-        // Samples at an odd offset cannot be read in place; they are copied.
+        return true;
     }
+    // Anything else, samples at an odd offset too, is decoded as from bytes.
     return decode(file.getData(), file.getSize(), sampleRate, out, error);
+}
+
+bool SdlWavDecoder::decodesMappedInPlace(const unsigned char* head, std::size_t available,
+                                         std::size_t size, int sampleRate) {
+    WavReader wav;
+    bool complete = true;
+    return wav.parseHead(head, available, size, nullptr, &complete) &&
+           playsInPlace(wav, sampleRate);
 }
 
 bool SdlWavDecoder::decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data,

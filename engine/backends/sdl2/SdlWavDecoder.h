@@ -34,6 +34,8 @@ public:
     // Plain 16-bit PCM at the wanted rate is played from the mapping itself.
     bool decodeMapped(MappedFile file, int sampleRate, SoundBuffer* out,
                       std::string* error) override;
+    bool decodesMappedInPlace(const unsigned char* head, std::size_t available, std::size_t size,
+                              int sampleRate) override;
 
 private:
     bool decodeWithSdl(const SdlAudioLibrary& sdl, const unsigned char* data, std::size_t size,
