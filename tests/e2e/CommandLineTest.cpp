@@ -513,8 +513,8 @@ TEST(OutputFiles, AWavToAnUnreadFifoSaysItWaitsForAReader) {
         const std::string fifo = dir.file(name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         std::string said, wav;
-        Outcome run = vocalinoToUnreadFifo({"speak", "--voice", "en", "--wav", fifo, "5"}, fifo,
-                                           &said, &wav);
+        Outcome run =
+            vocalinoToUnreadFifo({"speak", "--voice", "en", "--wav", fifo, "5"}, fifo, &said, &wav);
         std::string shown = fifo;
         if (const auto esc = shown.find('\x1b'); esc != std::string::npos) {
             shown.replace(esc, 1, "\\e");
@@ -1037,25 +1037,11 @@ TEST(KeysCommand, ALongRunIsOneRowPerKey) {
 // Rows sent to a file or a pipe go out in blocks; a diagnostic still comes
 // after the rows printed before it when both streams share one pipe.
 TEST(KeysCommand, RowsAndDiagnosticsKeepTheirOrderInOneStream) {
-    int both[2];
-    ASSERT_EQ(::pipe(both), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(both[1], 1);
-        ::dup2(both[1], 2);
-        ::close(both[0]);
-        ::alarm(60);
-        ::execl(VOCALINO_EXE, VOCALINO_EXE, "keys", "--voice", "en", "--verbose", "1/3=", nullptr);
-        _exit(127);
-    }
-    ::close(both[1]);
-    std::istringstream text(e2e::readFd(both[0]));
-    ::close(both[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    Outcome r = vocalino({"keys", "--voice", "en", "--verbose", "1/3="}, {}, nullptr,
+                         e2e::Streams::Together);
+    ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::string> seen;  // the rows' keys and the expression lines
-    for (std::string line; std::getline(text, line);) {
+    for (const std::string& line : r.lines()) {
         if (line.compare(0, 11, "expression:") == 0) {
             seen.push_back(line);
         } else if (line.size() > 9 && line[8] == ' ' && line.compare(0, 3, "key") != 0) {

@@ -61,12 +61,17 @@ inline std::string readFd(int fd) {
     return s;
 }
 
+// Where the program's standard error goes: apart (Outcome::err), or into
+// the same pipe as standard output (all in Outcome::out, in the order the
+// program wrote it).
+enum class Streams { Apart, Together };
+
 // Runs vocalino with the arguments; environment extras as NAME=VALUE; what
 // it reads on stdin when `input` is given (at most a pipe's worth), else
 // the test's own stdin.
 inline Outcome vocalino(const std::vector<std::string>& args,
                         const std::vector<std::string>& env = {},
-                        const std::string* input = nullptr) {
+                        const std::string* input = nullptr, Streams streams = Streams::Apart) {
     int out[2], err[2], in[2] = {-1, -1};
     EXPECT_EQ(::pipe(out), 0);
     EXPECT_EQ(::pipe(err), 0);
@@ -76,7 +81,7 @@ inline Outcome vocalino(const std::vector<std::string>& args,
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
+        ::dup2(streams == Streams::Together ? out[1] : err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
         if (input) {
@@ -143,8 +148,8 @@ inline Outcome vocalinoToUnreadFifo(const std::vector<std::string>& args, const 
     ::close(err[1]);
     Outcome r;
     char buf[4096];
-    for (ssize_t n; r.err.find('\n') == std::string::npos &&
-                    (n = ::read(err[0], buf, sizeof buf)) > 0;) {
+    for (ssize_t n;
+         r.err.find('\n') == std::string::npos && (n = ::read(err[0], buf, sizeof buf)) > 0;) {
         r.err.append(buf, static_cast<size_t>(n));
     }
     *firstLine = r.err.substr(0, r.err.find('\n'));
@@ -157,7 +162,6 @@ inline Outcome vocalinoToUnreadFifo(const std::vector<std::string>& args, const 
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
     return r;
 }
-
 
 inline size_t lineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
