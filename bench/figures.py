@@ -2,7 +2,7 @@
 """The speed and memory figures of the program, each against its peer
 measured in the same run, as a user would see them:
 
-  bench/figures.py [BUILD_DIR] [--runs N] [--skip-window]
+  bench/figures.py [BUILD_DIR] [--runs N] [--skip-window | --only-window]
 
 BUILD_DIR holds the built `vocalino` (default build/); the per-key figure
 comes from its Google Benchmark (bench/MainSceneBench). Times are CPU time
@@ -164,6 +164,31 @@ def window_figures(helper, cmd, env, runs):
     return statistics.median(drawn), statistics.median(pss)
 
 
+def window_rows(t, build, exe, env, tmp, runs):
+    """The window's rows: to its first frame and its Pss, with and without
+    the Java VM, against galculator on the same Xvfb."""
+    helper = window_timer(build, tmp)
+    xvfb, display = start_xvfb()
+    try:
+        wenv = dict(env, DISPLAY=display)
+        settings = os.path.join(tmp, "settings.json")
+        wruns = max(3, runs // 4)
+        gd, gp = window_figures(helper, ["galculator"], wenv, wruns)
+        vd, vp = window_figures(helper, [exe, "--settings", settings], wenv, wruns)
+        nd, np_ = window_figures(helper, [exe, "--no-java", "--settings", settings], wenv,
+                                 wruns)
+        t.add("window: start to first drawn frame", vd, "ms", "galculator", gd,
+              "≤ 0.4× with the Java VM", 0.4)
+        t.add("window: … without the Java VM", nd, "ms", "galculator", gd,
+              "≤ 0.3× without", 0.3)
+        t.add("window: Pss after 2 s", vp, "MiB", "galculator", gp,
+              "≤ 0.8× with the VM", 0.8)
+        t.add("window: Pss after 2 s, without the VM", np_, "MiB", "galculator", gp)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
 def benchmark(bench, name):
     out = subprocess.run([bench, "--benchmark_filter=^%s$" % name, "--benchmark_format=json",
                           "--benchmark_repetitions=5"], stdout=subprocess.PIPE,
@@ -182,6 +207,7 @@ def main():
     ap.add_argument("--long-runs", type=int, default=0,
                     help="runs of the long keys figures (default: runs / 7, at least 3)")
     ap.add_argument("--skip-window", action="store_true")
+    ap.add_argument("--only-window", action="store_true", help="the window's rows alone")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     exe = os.path.join(build, "vocalino")
@@ -195,6 +221,10 @@ def main():
     runs = args.runs
     t = Table()
     with tempfile.TemporaryDirectory(prefix="vocalino-figures-") as tmp:
+        if args.only_window:
+            window_rows(t, build, exe, env, tmp, runs)
+            t.show()
+            return
         wav, png = os.path.join(tmp, "s.wav"), os.path.join(tmp, "a.png")
         speak_wav = [exe, "speak", "--voice", "en", "--wav", wav, "123456789012"]
         v, _ = cpu_median(speak_wav, runs, env)
@@ -219,26 +249,7 @@ def main():
         t.add("`screenshot` + 50 key tokens", v, "s", "the same rsvg-convert", rsvg, "≤ 1.5×", 1.5)
 
         if not args.skip_window:
-            helper = window_timer(build, tmp)
-            xvfb, display = start_xvfb()
-            try:
-                wenv = dict(env, DISPLAY=display)
-                settings = os.path.join(tmp, "settings.json")
-                wruns = max(3, runs // 4)
-                gd, gp = window_figures(helper, ["galculator"], wenv, wruns)
-                vd, vp = window_figures(helper, [exe, "--settings", settings], wenv, wruns)
-                nd, np_ = window_figures(helper, [exe, "--no-java", "--settings", settings], wenv,
-                                         wruns)
-                t.add("window: start to first drawn frame", vd, "ms", "galculator", gd,
-                      "≤ 0.4× with the Java VM", 0.4)
-                t.add("window: … without the Java VM", nd, "ms", "galculator", gd,
-                      "≤ 0.3× without", 0.3)
-                t.add("window: Pss after 2 s", vp, "MiB", "galculator", gp,
-                      "≤ 0.8× with the VM", 0.8)
-                t.add("window: Pss after 2 s, without the VM", np_, "MiB", "galculator", gp)
-            finally:
-                xvfb.terminate()
-                xvfb.wait()
+            window_rows(t, build, exe, env, tmp, runs)
 
         if bench:
             t.add("one touch on a digit key (BM_DigitKeyTouch)", benchmark(bench, "BM_DigitKeyTouch"),

@@ -12,6 +12,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION share/vocalino/re
 if(TARGET vocalino_jar)
   install(FILES ${CMAKE_BINARY_DIR}/vocalino.jar DESTINATION share/vocalino)
 endif()
+if(TARGET vocalino_jsa)
+  install(FILES ${CMAKE_BINARY_DIR}/vocalino.jsa DESTINATION share/vocalino)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.desktop
   DESTINATION share/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/data/org.vocalino.calculator.metainfo.xml

@@ -1,6 +1,7 @@
-# The program's C++ runtime (libstdc++) and the C++ libraries it stands on
-# (gmpxx, pugixml) come from their static archives: binding libstdc++'s own
-# symbols was most of what the dynamic linker did at every start.
+# The program's C++ runtime (libstdc++), the C++ libraries it stands on
+# (gmpxx, pugixml) and libpng with zlib come from their static archives:
+# binding libstdc++'s own symbols was most of what the dynamic linker did at
+# every start, and each library loaded costs its mappings.
 #
 # Their symbols stay inside the program (--exclude-libs), so the drawing
 # module, the Java VM and the libraries they load use the system's
@@ -22,15 +23,23 @@ if(VOCALINO_STATIC_RUNTIME)
   find_library(VP_GMPXX_ARCHIVE libgmpxx.a)
   find_library(VP_GMP_ARCHIVE libgmp.a)
   find_library(VP_PUGIXML_ARCHIVE libpugixml.a)
-  if(NOT VP_GMPXX_ARCHIVE OR NOT VP_GMP_ARCHIVE OR NOT VP_PUGIXML_ARCHIVE)
-    message(FATAL_ERROR "VOCALINO_STATIC_RUNTIME needs libgmpxx.a, libgmp.a and libpugixml.a "
-      "(libgmp-dev, libpugixml-dev); configure with -DVOCALINO_STATIC_RUNTIME=OFF to link them shared")
+  # libpng (picture sizes from headers) and zlib under it: C libraries whose
+  # state is all in the objects they hand out, none of which reach the
+  # module; it keeps its own shared copies for drawing and writing pictures.
+  find_library(VP_PNG_ARCHIVE libpng16.a)
+  find_library(VP_Z_ARCHIVE libz.a)
+  if(NOT VP_GMPXX_ARCHIVE OR NOT VP_GMP_ARCHIVE OR NOT VP_PUGIXML_ARCHIVE OR NOT VP_PNG_ARCHIVE
+     OR NOT VP_Z_ARCHIVE)
+    message(FATAL_ERROR "VOCALINO_STATIC_RUNTIME needs libgmpxx.a, libgmp.a, libpugixml.a, "
+      "libpng16.a and libz.a (libgmp-dev, libpugixml-dev, libpng-dev, zlib1g-dev); configure with "
+      "-DVOCALINO_STATIC_RUNTIME=OFF to link them shared")
   endif()
-  list(REMOVE_ITEM vp_program_outside PkgConfig::GMPXX pugixml::pugixml)
-  list(APPEND vp_program_outside ${VP_PUGIXML_ARCHIVE} ${VP_GMPXX_ARCHIVE} ${VP_GMP_ARCHIVE})
+  list(REMOVE_ITEM vp_program_outside PkgConfig::GMPXX pugixml::pugixml PkgConfig::LIBPNG)
+  list(APPEND vp_program_outside ${VP_PUGIXML_ARCHIVE} ${VP_GMPXX_ARCHIVE} ${VP_GMP_ARCHIVE}
+    ${VP_PNG_ARCHIVE} ${VP_Z_ARCHIVE} m)
   set(vp_exports ${CMAKE_CURRENT_LIST_DIR}/ProgramExports.map)
   target_link_options(vocalino PRIVATE -static-libstdc++
-    "LINKER:--exclude-libs,libstdc++.a:libsupc++.a:libgmpxx.a:libgmp.a:libpugixml.a"
+    "LINKER:--exclude-libs,libstdc++.a:libsupc++.a:libgmpxx.a:libgmp.a:libpugixml.a:libpng16.a:libz.a"
     "LINKER:--version-script=${vp_exports}")
   set_property(TARGET vocalino APPEND PROPERTY LINK_DEPENDS ${vp_exports})
 endif()

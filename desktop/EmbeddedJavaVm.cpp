@@ -33,6 +33,13 @@ bool isFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The same file under either name (a JAVA_HOME may name it through a link).
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 EmbeddedJavaVm::WindowRequests& requests() {
     static EmbeddedJavaVm::WindowRequests r;
     return r;
@@ -133,6 +140,20 @@ std::string EmbeddedJavaVm::findJar() {
     return std::string();
 }
 
+std::string EmbeddedJavaVm::findArchive(const std::string& libJvm) {
+#ifdef VOCALINO_LIBJVM
+    // Written by that JDK's java at build time; another VM would refuse it.
+    if (!sameFile(libJvm, VOCALINO_LIBJVM)) return std::string();
+    const std::string folder = engine::FileUtils::getProgramFolder();
+    for (const char* rel : {"/vocalino.jsa", "/../share/vocalino/vocalino.jsa"}) {
+        if (isFile(folder + rel)) return folder + rel;
+    }
+#else
+    (void)libJvm;
+#endif
+    return std::string();
+}
+
 std::vector<std::string> EmbeddedJavaVm::libJvmCandidates() {
     std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home && *home) {
@@ -174,6 +195,7 @@ bool createVm(std::string* why) {
         using CreateVm = jint(JNICALL*)(JavaVM**, void**, void*);
         CreateVm create = nullptr;
         std::string problems;
+        std::string libJvm;
         for (const std::string& lib : EmbeddedJavaVm::libJvmCandidates()) {
             void* handle = ::dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
@@ -183,7 +205,10 @@ bool createVm(std::string* why) {
                 continue;
             }
             create = reinterpret_cast<CreateVm>(::dlsym(handle, "JNI_CreateJavaVM"));
-            if (create) break;
+            if (create) {
+                libJvm = lib;
+                break;
+            }
             problems += (problems.empty() ? "" : "; ") + lib + " has no JNI_CreateJavaVM";
             ::dlclose(handle);
         }
@@ -192,18 +217,29 @@ bool createVm(std::string* why) {
                                     : problems;
             return false;
         }
-        // A small VM: the Java side only answers a few calls.
-        std::string classPath = "-Djava.class.path=" + jar;
-        std::vector<std::string> texts = {classPath,
+        // A small VM: the Java side only answers a few calls, so it is
+        // interpreted (a compiler's code and threads would cost more than
+        // they save). Its classes come from the jar through the boot loader,
+        // which reads it natively: the class path's loader would first load
+        // and run some sixty JDK classes of jar, zip and security code just
+        // to open it. The class path names the same jar, so that nothing is
+        // ever looked up in the current folder.
+        std::vector<std::string> texts = {"-Djava.class.path=" + jar,
+                                          "-Xbootclasspath/a:" + jar,
                                           "-Xrs",
                                           "-Xms4m",
                                           "-Xmx32m",
                                           "-Xss512k",
                                           "-XX:+UseSerialGC",
-                                          "-XX:TieredStopAtLevel=1",
-                                          "-XX:CICompilerCount=1",
+                                          "-Xint",
                                           "-Xshare:auto",
                                           "-XX:-UsePerfData"};
+        // The JDK classes a start needs, mapped ready-made from the build's
+        // archive rather than the JDK's own (which holds every class any
+        // program may want, and is all touched); one this VM cannot use is
+        // passed over quietly, and the classes are then read from the JDK.
+        const std::string archive = EmbeddedJavaVm::findArchive(libJvm);
+        if (!archive.empty()) texts.push_back("-XX:SharedArchiveFile=" + archive);
         std::vector<JavaVMOption> options(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i) {
             options[i].optionString = const_cast<char*>(texts[i].c_str());

@@ -41,6 +41,9 @@ public:
 
     // Where the jar is looked for, first found wins.
     static std::string findJar();
+    // The class-data archive the build wrote for the VM in libJvm, beside
+    // the program or where it is installed; "" for another VM or none.
+    static std::string findArchive(const std::string& libJvm);
     // The libjvm files that exist, in the order they are tried: JAVA_HOME's,
     // the one the program was built with, the system's default.
     static std::vector<std::string> libJvmCandidates();

@@ -25,11 +25,14 @@ step "checking the packages it needs"
 step "configuring"
 cmake -S "$root" -B "$dir" >>"$log" 2>&1 || fail "configuring"
 
-# Only the program and the jar its Java side loads, not the tests.
+# Only the program, the jar its Java side loads and the class-data archive
+# its VM maps, not the tests.
 targets=(vocalino)
-if grep -q '^vocalino_jar:' <(cmake --build "$dir" --target help 2>/dev/null | sed 's/^\.\.\. //; s/ .*//; s/$/:/'); then
-  targets+=(vocalino_jar)
-fi
+for target in vocalino_jar vocalino_jsa; do
+  if grep -q "^$target:" <(cmake --build "$dir" --target help 2>/dev/null | sed 's/^\.\.\. //; s/ .*//; s/$/:/'); then
+    targets+=("$target")
+  fi
+done
 step "building"
 set +e
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}" 2>&1 | tee -a "$log" |

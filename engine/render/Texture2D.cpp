@@ -42,16 +42,17 @@ RefPtr<Texture2D> Texture2D::createLazy(int width, int height, PixelSource sourc
     t->width_ = width;
     t->height_ = height;
     t->source_ = std::move(source);
+    t->made_ = false;
     ++t->version_;
     return t;
 }
 
 void Texture2D::makePixels() const {
-    PixelSource source = std::move(source_);
-    source_ = nullptr;
+    if (made_) return;
+    made_ = true;
     Image image;
     std::string error;
-    if (!source(&image, &error)) {
+    if (!source_(&image, &error)) {
         Log::print("Warning: cannot read picture %s: %s", path_.c_str(), error.c_str());
     } else if (image.width != width_ || image.height != height_ ||
                image.rgba.size() != static_cast<std::size_t>(width_) * height_ * 4) {
@@ -59,22 +60,32 @@ void Texture2D::makePixels() const {
                    path_.c_str(), image.width, image.height, width_, height_);
     } else {
         image_ = std::move(image);
-        opaque_ = allOpaque(image_);
+        if (!opaqueKnown_) opaque_ = allOpaque(image_);
+        opaqueKnown_ = true;
         return;
     }
-    // Drawn as nothing, at the size the layout already uses.
+    // Drawn as nothing, at the size the layout already uses; kept, as the
+    // source would only fail (and say so) again.
+    source_ = nullptr;
     image_ = Image(width_, height_);
     opaque_ = false;
+    opaqueKnown_ = true;
 }
 
 const Image& Texture2D::getImage() const {
-    if (source_) makePixels();
+    makePixels();
     return image_;
 }
 
 bool Texture2D::isOpaque() const {
-    if (source_) makePixels();
+    if (!opaqueKnown_) makePixels();
     return opaque_;
+}
+
+void Texture2D::releasePixels() const {
+    if (!source_ || !made_) return;
+    image_ = Image();
+    made_ = false;
 }
 
 Size Texture2D::getContentSize() const {
@@ -89,6 +100,8 @@ void Texture2D::setContentScale(float scale) {
 void Texture2D::setImage(Image image) {
     if (image.isEmpty()) return;
     source_ = nullptr;
+    made_ = true;
+    opaqueKnown_ = true;
     width_ = image.width;
     height_ = image.height;
     image_ = std::move(image);

@@ -41,10 +41,17 @@ public:
     float getContentScale() const { return contentScale_; }
     void setContentScale(float scale);
 
-    // The pixels, made now if they are not yet.
+    // The pixels, made now if they are not yet (or again, once released).
     const Image& getImage() const;
-    // Whether the pixels are in memory (false until a lazy picture is used).
-    bool hasPixels() const { return !source_; }
+    // Whether the pixels are in memory (false until a lazy picture is used,
+    // and again after releasePixels).
+    bool hasPixels() const { return !source_ || made_; }
+    // Frees the pixels of a picture that can make them again from its file:
+    // a renderer that keeps its own copy calls this once it has uploaded
+    // them, so each picture is held once. Anything that asks for the pixels
+    // later gets them decoded anew, the same; the version does not move.
+    // Pixels made in memory (create, setImage) have no source and stay.
+    void releasePixels() const;
     // Every pixel fully opaque: renderers may copy instead of blend.
     bool isOpaque() const;
     // Replaces the pixels (a label's new text); the version moves on.
@@ -64,9 +71,12 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    // Filled on first use for a lazy picture; the source is dropped then.
+    // Filled on first use for a lazy picture, which keeps its source to make
+    // them again after a release; a source that fails is dropped (said once).
     mutable Image image_;
     mutable PixelSource source_;
+    mutable bool made_ = false;
+    mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;
     float contentScale_ = 1.0f;
     uint64_t id_ = 0;

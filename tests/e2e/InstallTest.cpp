@@ -69,6 +69,7 @@ TEST_F(InstallTest, ProgramRunsFromThePrefixWithItsOwnResources) {
     vocalino("screenshot '" + png + "' 7");
     EXPECT_TRUE(isFile(png));
     EXPECT_TRUE(isFile(prefix->path() + "/share/vocalino/vocalino.jar"));
+    EXPECT_TRUE(isFile(prefix->path() + "/share/vocalino/vocalino.jsa"));
 }
 
 TEST_F(InstallTest, DesktopEntryIconsAndMetainfoPassTheirValidators) {

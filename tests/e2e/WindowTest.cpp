@@ -260,6 +260,8 @@ public:
 
     bool hasWindow() const { return !window_.empty(); }
     const std::string& settingsFile() const { return settings_; }
+    // The files the running program has mapped.
+    std::string maps() const { return readFile("/proc/" + std::to_string(pid_) + "/maps"); }
     std::string log() const {
         std::ifstream in(log_);
         std::stringstream s;
@@ -420,16 +422,18 @@ TEST_F(WindowTest, KeyboardEntersTheKeysThroughTheScreen) {
 
 // The exit flow works whoever answers for the Java side: the embedded VM,
 // the desktop's own side with --no-java, and a JAVA_HOME whose libjvm does
-// not load (the next libjvm is tried).
+// not load (the next libjvm is tried). A VM maps the build's own archive of
+// the classes it starts with, not the JDK's whole one.
 TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
     const struct {
         const char* what;
         std::vector<std::string> args;
         const char* javaHome;
+        bool vm;
     } cases[] = {
-        {"Java VM", {}, nullptr},
-        {"--no-java", {"--no-java"}, nullptr},
-        {"JAVA_HOME with a broken libjvm", {}, "jdk"},
+        {"Java VM", {}, nullptr, true},
+        {"--no-java", {"--no-java"}, nullptr, false},
+        {"JAVA_HOME with a broken libjvm", {}, "jdk", true},
     };
     std::filesystem::create_directories(dir.file("jdk/lib/server"));
     std::ofstream(dir.file("jdk/lib/server/libjvm.so")) << "not a library\n";
@@ -445,6 +449,11 @@ TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
         EXPECT_EQ(window.waitExit(0.5), -1) << "one Esc must not quit";
         ASSERT_TRUE(window.capture(dir.file("toast.png"), &toast));
         EXPECT_GT(differingShare(before, toast, 8), 0.005) << "no toast drawn";
+        if (c.vm) {
+            const std::string maps = window.maps();
+            EXPECT_NE(maps.find("/vocalino.jsa"), std::string::npos) << maps;
+            EXPECT_EQ(maps.find("/classes.jsa"), std::string::npos) << maps;
+        }
         window.key("Escape");
         EXPECT_EQ(window.waitExit(10), 0) << window.log();
         std::ifstream in(window.settingsFile());

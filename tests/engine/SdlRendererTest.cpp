@@ -156,6 +156,34 @@ TEST_F(SdlRendererTest, ChangedPixelsAndFrameSizeAreFollowed) {
     EXPECT_EQ(pixelAt(small, 1, 8), kGreen);
 }
 
+// A picture is held once: the renderer has it, so the texture lets go of
+// its pixels, and makes them again only for a renderer that has no copy.
+TEST_F(SdlRendererTest, UploadedPicturesAreHeldOnce) {
+    int decoded = 0;
+    auto picture = engine::Texture2D::createLazy(4, 4, [&decoded](Image* out, std::string*) {
+        ++decoded;
+        *out = solidImage(4, 4, kBlue);
+        return true;
+    });
+    auto text = engine::Texture2D::create(solidImage(4, 4, kRed));
+    quad(list, picture.get(), Rect(0, 0, 4, 4), Color4B(255, 255, 255, 255));
+    quad(list, text.get(), Rect(8, 0, 4, 4), Color4B(255, 255, 255, 255));
+    renderer->render(list, view, kClearColor);
+    EXPECT_TRUE(pixelsAre(frame(), {{1, 46, kBlue}, {9, 46, kRed}}));
+    EXPECT_FALSE(picture->hasPixels());
+    EXPECT_TRUE(text->hasPixels()) << "pixels made in memory have no file to come back from";
+    renderer->render(list, view, kClearColor);
+    EXPECT_EQ(decoded, 1);
+
+    // A new renderer (the window's renderer made again) draws the same.
+    renderer = SdlRenderer::createOffscreen(64, 48, &error);
+    ASSERT_TRUE(renderer) << error;
+    renderer->render(list, view, kClearColor);
+    EXPECT_TRUE(pixelsAre(frame(), {{1, 46, kBlue}, {9, 46, kRed}}));
+    EXPECT_EQ(decoded, 2);
+    EXPECT_FALSE(picture->hasPixels());
+}
+
 TEST_F(SdlRendererTest, WritesTheFrameAsPng) {
     quad(list, nullptr, Rect(0, 0, 32, 48), Color4B(0, 0, 255, 255));
     renderer->render(list, view, kClearColor);

@@ -122,6 +122,41 @@ TEST_F(TextureCacheTest, PixelsAreDecodedOnFirstUseOnly) {
     EXPECT_EQ(log.lines().size(), 1u) << "said once";
 }
 
+// A renderer that keeps its own copy releases a picture's pixels; whoever
+// asks for them later gets the same pixels from the file again, and a
+// picture whose file failed keeps its clear pixels without a second word.
+TEST_F(TextureCacheTest, ReleasedPixelsComeBackTheSame) {
+    auto texture = cache.addImage("key.png");
+    ASSERT_TRUE(texture);
+    const std::vector<uint8_t> first = texture->getImage().rgba;
+    const uint64_t version = texture->getVersion();
+    texture->releasePixels();
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_TRUE(texture->isOpaque());
+    EXPECT_FALSE(texture->hasPixels()) << "opacity is known without the pixels";
+    EXPECT_EQ(texture->getImage().rgba, first);
+    EXPECT_TRUE(texture->hasPixels());
+    EXPECT_EQ(texture->getVersion(), version) << "the same picture";
+
+    // Pixels made in memory have nothing to come back from: they stay.
+    auto made = engine::Texture2D::create(testsupport::solidImage(3, 2, testsupport::kRed));
+    made->releasePixels();
+    EXPECT_TRUE(made->hasPixels());
+    EXPECT_TRUE(testsupport::pixelAt(made->getImage(), 2, 1) == testsupport::kRed);
+
+    // A good header with its pixel data cut short.
+    std::ifstream in(dir.path() + "/hd/key.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("cut.png", whole.substr(0, whole.find("IDAT") + 8));
+    engine::LogCapture log;
+    auto cut = cache.addImage("cut.png");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->getImage().width, 20);
+    cut->releasePixels();
+    EXPECT_TRUE(testsupport::pixelAt(cut->getImage(), 19, 9) == testsupport::kClear);
+    EXPECT_EQ(log.lines().size(), 1u) << "said once";
+}
+
 TEST_F(TextureCacheTest, OnlyTexturesNoOneHoldsAreDropped) {
     ASSERT_TRUE(testsupport::writePicture(dir.path() + "/other.png",
                                           testsupport::solidImage(2, 2, testsupport::kClear)));

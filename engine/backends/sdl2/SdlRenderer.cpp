@@ -110,8 +110,8 @@ SdlRenderer::~SdlRenderer() {
 SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     Entry& e = textures_[texture.getId()];
     e.lastFrame = frame_;
-    const Image& image = texture.getImage();
     if (e.texture && e.version == texture.getVersion()) return e.texture;
+    const Image& image = texture.getImage();
     if (e.texture) {
         int w = 0, h = 0;
         SDL_QueryTexture(e.texture, nullptr, nullptr, &w, &h);
@@ -133,6 +133,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     }
     SDL_UpdateTexture(e.texture, nullptr, image.rgba.data(), image.width * 4);
     e.version = texture.getVersion();
+    // SDL holds the pixels now; a picture makes them again from its file
+    // if this copy goes (a stale texture, a new renderer).
+    texture.releasePixels();
     return e.texture;
 }
 

@@ -108,9 +108,8 @@ bool SdlWavDecoder::decodeMapped(MappedFile file, int sampleRate, SoundBuffer* o
         playsInPlace(wav, sampleRate)) {
         const int channels = wav.getChannelCount();
         const std::size_t count = wav.getFrameCount() * static_cast<std::size_t>(channels);
-        // Reading the header brought the whole of a short clip into the
-        // process; it only needs it once the clip plays.
-        file.releasePages();
+        // The pages the header brought in stay: the engine maps a clip when
+        // it first plays (AudioEngine), so they are read next.
         if (!out->viewMapped(std::move(file), wav.getDataOffset(), count, channels,
                              wav.getSampleRate())) {
             return fail(error, "unsupported format");

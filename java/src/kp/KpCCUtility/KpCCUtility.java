@@ -28,7 +28,7 @@ public final class KpCCUtility {
     public static final long EXIT_CONFIRM_NANOS = 2_000_000_000L;
 
     private static Host host = new DesktopHost();
-    private static LongSupplier clock = System::nanoTime;
+    private static LongSupplier clock = new SystemClock();
     private static boolean exitArmed = false;
     private static long exitArmedAt = 0L;
 
@@ -41,7 +41,7 @@ public final class KpCCUtility {
 
     /** Monotonic nanoseconds; tests drive the exit flow with their own clock. */
     public static synchronized void setClock(LongSupplier nanos) {
-        clock = nanos != null ? nanos : System::nanoTime;
+        clock = nanos != null ? nanos : new SystemClock();
         exitArmed = false;
     }
 
@@ -163,6 +163,18 @@ public final class KpCCUtility {
 
     static void log(String line) {
         System.err.println("KpCCUtility: " + line);
+    }
+
+    /**
+     * The monotonic clock as a class of its own: a method reference would
+     * start the VM's lambda machinery (about a hundred classes and a class
+     * spun at run time) for one clock.
+     */
+    private static final class SystemClock implements LongSupplier {
+        @Override
+        public long getAsLong() {
+            return System.nanoTime();
+        }
     }
 
     /** Logs the window requests and opens URLs with xdg-open, started without a shell. */
