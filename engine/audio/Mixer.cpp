@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -43,6 +47,24 @@ std::size_t playUnitRuns(V& v, std::size_t frames, bool* ended, const Run& run) 
         }
     }
     return f;
+}
+
+// Each mono sample as it is, on the left and on the right: eight at a time
+// where the processor has the instructions (most of a spoken phrase is
+// one voice, so most of a render is this copy).
+void toBothChannels(const int16_t* from, int16_t* to, std::size_t frames) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 8 <= frames; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * k), _mm_unpacklo_epi16(v, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * k + 8), _mm_unpackhi_epi16(v, v));
+    }
+#endif
+    for (; k < frames; ++k) {
+        to[2 * k] = from[k];
+        to[2 * k + 1] = from[k];
+    }
 }
 
 }  // namespace
@@ -247,10 +269,7 @@ void Mixer::mixAlone(Voice& v, int16_t* out, std::size_t frames, bool* finished)
             } else {
                 const int16_t* p = s + i;
                 if (asIs) {
-                    for (std::size_t k = 0; k < run; ++k) {
-                        o[2 * k] = p[k];
-                        o[2 * k + 1] = p[k];
-                    }
+                    toBothChannels(p, o, run);
                 } else {
                     for (std::size_t k = 0; k < run; ++k) {
                         const auto x = static_cast<float>(p[k]);
