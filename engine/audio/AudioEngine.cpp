@@ -36,8 +36,7 @@ struct AudioEngine::Impl {
     // without decoding a file twice.
     std::unordered_map<std::string, std::shared_ptr<const SoundBuffer>> byName;
     std::unordered_map<std::string, std::shared_ptr<const SoundBuffer>> byPath;
-    std::vector<std::string> namesResolvedFor;
-    std::string rootResolvedFor;
+    unsigned long namesResolvedFor = 0;  // FileUtils' lookup version; never 0
 
     // The mixer is declared first so that it outlives the output pulling from it.
     std::unique_ptr<Mixer> mixer;
@@ -74,10 +73,10 @@ struct AudioEngine::Impl {
 
 void AudioEngine::Impl::followSearchPaths() {
     FileUtils& files = FileUtils::getInstance();
-    if (files.getSearchPaths() != namesResolvedFor || files.getResourceRoot() != rootResolvedFor) {
+    files.getResourceRoot();  // found on first use, which is a change of its own
+    if (files.getLookupVersion() != namesResolvedFor) {
         byName.clear();
-        namesResolvedFor = files.getSearchPaths();
-        rootResolvedFor = files.getResourceRoot();
+        namesResolvedFor = files.getLookupVersion();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -85,10 +86,16 @@ std::string FileUtils::findDefaultResourceRoot() {
                             VOCALINO_RESOURCE_DIR);
 }
 
+unsigned long FileUtils::nextLookupVersion() {
+    static std::atomic<unsigned long> next{0};
+    return ++next;
+}
+
 const std::string& FileUtils::getResourceRoot() {
     if (!rootKnown_) {
         root_ = findDefaultResourceRoot();
         rootKnown_ = true;
+        lookupVersion_ = nextLookupVersion();
         if (root_.empty()) Log::print("Warning: no resource folder found; set VOCALINO_RESOURCES");
     }
     return root_;
@@ -97,6 +104,7 @@ const std::string& FileUtils::getResourceRoot() {
 void FileUtils::setResourceRoot(const std::string& root) {
     root_ = root;
     rootKnown_ = true;
+    lookupVersion_ = nextLookupVersion();
     listings_.clear();
     found_.clear();
     resolvedKnown_ = false;
@@ -104,6 +112,7 @@ void FileUtils::setResourceRoot(const std::string& root) {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths;
+    lookupVersion_ = nextLookupVersion();
     listings_.clear();
     found_.clear();
     resolvedKnown_ = false;
@@ -162,6 +171,7 @@ bool FileUtils::isRegularFileCached(const std::string& path) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    lookupVersion_ = nextLookupVersion();
     listings_.clear();
     found_.clear();
     resolvedKnown_ = false;

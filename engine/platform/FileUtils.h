@@ -42,6 +42,10 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
     void addSearchPath(const std::string& path, bool front = false);
+    // Moves on whenever the search paths or the resource root may have
+    // changed, and is never the same for two FileUtils: what a caller found
+    // by name holds while this stays the same. Never 0.
+    unsigned long getLookupVersion() const { return lookupVersion_; }
 
     // The full path of the first search folder holding the file (the
     // resource root itself comes last); an absolute name is returned as is
@@ -95,6 +99,10 @@ private:
     // The search folders resolved, in order, made once per set of listings.
     const std::vector<std::string>& resolvedSearchPaths();
 
+    // A new lookup version, from one count for all FileUtils.
+    static unsigned long nextLookupVersion();
+
+    unsigned long lookupVersion_ = nextLookupVersion();
     std::string root_;
     bool rootKnown_ = false;
     std::vector<std::string> searchPaths_;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -161,13 +162,34 @@ TEST_F(AudioEngineTest, DecodesOnceAndPlaysFromTheCache) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Each way of changing where files are looked up makes a known name be
+// looked up again.
 TEST_F(AudioEngineTest, ChangedSearchPathsFindTheFileAgain) {
     folder.write("a/beep.wav", TestWav::constant16(1, 44100, 4410, 1000));
     folder.write("b/beep.wav", TestWav::constant16(1, 44100, 4410, 2000));
     auto* out = renderTo();
-    const std::pair<const char*, int> steps[] = {{"a", 1000}, {"b", 2000}, {"a", 1000}};
-    for (const auto& [sub, value] : steps) {
-        files().setSearchPaths({folder.path() + "/" + sub});
+    const std::string a = folder.path() + "/a", b = folder.path() + "/b";
+    const struct {
+        const char* what;
+        std::function<void(engine::FileUtils&)> change;
+        int value;
+    } steps[] = {
+        {"search a", [&](engine::FileUtils& f) { f.setSearchPaths({a}); }, 1000},
+        {"search b", [&](engine::FileUtils& f) { f.setSearchPaths({b}); }, 2000},
+        {"search a", [&](engine::FileUtils& f) { f.setSearchPaths({a}); }, 1000},
+        {"b in front", [&](engine::FileUtils& f) { f.addSearchPath(b, true); }, 2000},
+        {"root a",
+         [&](engine::FileUtils& f) {
+             f.setSearchPaths({});
+             f.setResourceRoot(a);
+         },
+         1000},
+        {"root b", [&](engine::FileUtils& f) { f.setResourceRoot(b); }, 2000},
+    };
+    for (const auto& step : steps) {
+        const int value = step.value;
+        const char* sub = step.what;
+        step.change(files());
         const long start = frameAt(engine::Director::getInstance().getTotalTime());
         ASSERT_NE(audio().playEffect("beep.wav"), 0u);
         loop.advance(0.2);  // longer than the clip: one voice at a time
@@ -388,8 +410,8 @@ TEST_F(AudioEngineTest, MappedClipsPreloadWarnAndPlayAsClipsReadWhole) {
     EXPECT_EQ(mapped.log, read.log);
     EXPECT_EQ(mapped.samples, read.samples);
     // Not a vacuous comparison: good clips played, bad ones were refused.
-    EXPECT_EQ(read.preloaded, (std::vector<bool>{true, true, true, true, false, false, false,
-                                                 false, false}));
+    EXPECT_EQ(read.preloaded,
+              (std::vector<bool>{true, true, true, true, false, false, false, false, false}));
     EXPECT_GE(read.log.size(), 5u);
     ASSERT_GE(read.samples.size(), 600u);
     EXPECT_GT(read.samples[2 * 299], read.samples[2 * 10]);  // the ramps rise, mixed
