@@ -51,16 +51,15 @@ int openRegular(const std::string& path, std::size_t* size, std::string* error) 
 }  // namespace
 
 bool MappedFile::readHead(const std::string& path, std::size_t max,
-                          std::vector<unsigned char>* head, std::size_t* size,
-                          std::string* error) {
+                          std::vector<unsigned char>* head, std::size_t* size, std::string* error) {
     int fd = openRegular(path, size, error);
     if (fd < 0) return false;
     head->resize(std::min(max, *size));
     std::size_t got = 0;
     errno = 0;
     while (got < head->size()) {
-        const ssize_t n = ::pread(fd, head->data() + got, head->size() - got,
-                                  static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd, head->data() + got, head->size() - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);

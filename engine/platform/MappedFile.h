@@ -26,9 +26,8 @@ public:
     // What open would map, without mapping it: the file's size and its
     // first `max` bytes (all of a shorter file). False, with the reason,
     // where open would fail or the bytes cannot be read.
-    static bool readHead(const std::string& path, std::size_t max,
-                         std::vector<unsigned char>* head, std::size_t* size,
-                         std::string* error);
+    static bool readHead(const std::string& path, std::size_t max, std::vector<unsigned char>* head,
+                         std::size_t* size, std::string* error);
     void close();
     // Lets go of the pages the process has read so far: they leave its
     // resident set but stay in the page cache, and come back, without disk

@@ -135,8 +135,8 @@ std::string palettePng(const std::vector<testsupport::Rgba>& colours, const std:
 // palette: each must come out as the RGBA its entries say.
 TEST(SdlImageDecoderTest, PalettePicturesKeepTheirTransparency) {
     const std::vector<testsupport::Rgba> colours = {
-        {200, 10, 10, 255}, {10, 200, 10, 255}, {10, 10, 200, 255}, {90, 80, 70, 255},
-        {1, 2, 3, 255},     {250, 240, 230, 255}, {0, 0, 0, 255},   {255, 255, 255, 255}};
+        {200, 10, 10, 255}, {10, 200, 10, 255},   {10, 10, 200, 255}, {90, 80, 70, 255},
+        {1, 2, 3, 255},     {250, 240, 230, 255}, {0, 0, 0, 255},     {255, 255, 255, 255}};
     struct Case {
         const char* what;
         std::string alpha;  // tRNS: the alpha of the first entries

@@ -220,13 +220,14 @@ TEST(WavReader, FromTheFirstBytesAnswersAsFromTheWholeFileOrAsksForMore) {
         const bool fullOk = full.parse(whole, file.size(), &fullError);
         bool completeBefore = false;
         for (size_t available = 0; available <= file.size(); ++available) {
-            SCOPED_TRACE(testing::Message() << "the first " << available << " of " << file.size()
-                                            << " bytes");
+            SCOPED_TRACE(testing::Message()
+                         << "the first " << available << " of " << file.size() << " bytes");
             std::vector<unsigned char> head(whole, whole + available);
             WavReader reader;
             std::string error;
             bool complete = false;
-            const bool ok = reader.parseHead(head.data(), available, file.size(), &error, &complete);
+            const bool ok =
+                reader.parseHead(head.data(), available, file.size(), &error, &complete);
             if (!complete) {
                 EXPECT_FALSE(completeBefore) << "more bytes never make the header unfinished";
                 EXPECT_FALSE(ok);

@@ -27,9 +27,9 @@ bool copyRows(SDL_Surface* rgba, Image* image) {
 // sized buffer fewer. Only for a surface without a colour key, which the
 // conversion turns into alpha by steps of its own.
 bool blitInto(SDL_Surface* surface, Image* image) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(
-        image->rgba.data(), image->width, image->height, 32, image->width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* target =
+        SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                           image->width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!target) return false;
     // What the conversion does to the source for its blit: a plain copy,
     // nothing modulated or blended.
