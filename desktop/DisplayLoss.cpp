@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace vocalino {
@@ -26,7 +27,35 @@ using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler handler);
     ::_exit(1);
 }
 
+// Xlib's XErrorEvent, its leading fields as Xlib lays them out.
+struct ErrorEvent {
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+using ErrorHandler = int (*)(void* display, ErrorEvent* event);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler handler);
+
+int onFailedRequest(void* /*display*/, ErrorEvent* event) {
+    std::fprintf(stderr, "vocalino: the X server refused a request (error %d, request %d)\n",
+                 event->error_code, event->request_code);
+    return 0;
+}
+
 }  // namespace
+
+void DisplayLoss::keepRunningOnFailedRequests() {
+    // The library SDL will use: the same one, loaded once, kept loaded.
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11) return;
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) {
+        set(&onFailedRequest);
+    }
+}
 
 void DisplayLoss::install() {
     const char* driver = SDL_GetCurrentVideoDriver();

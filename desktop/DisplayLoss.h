@@ -15,6 +15,14 @@ public:
 
     // Once SDL's video runs on X11; on any other video driver it does nothing.
     static void install();
+    // Before SDL's video starts on X11. A failed request (a window gone by
+    // the time an event sent to it arrives: SDL wakes its event wait from
+    // other threads by sending one to the window) is answered by Xlib's own
+    // handler with exit(1), the settings unsaved; ours says it in one line
+    // and goes on. SDL passes errors on to the handler it found at its
+    // start and puts that one back at its end, when it closes its second
+    // connection: so this must come first.
+    static void keepRunningOnFailedRequests();
 };
 
 }  // namespace vocalino

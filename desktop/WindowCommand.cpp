@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -271,6 +272,7 @@ bool Window::openDisplay(std::string* error) {
         return false;
     }
     for (const auto& [driver, name] : displays) {
+        if (std::strcmp(driver, "x11") == 0) DisplayLoss::keepRunningOnFailedRequests();
         // Above an empty SDL_VIDEODRIVER in the environment, which SDL reads first.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;

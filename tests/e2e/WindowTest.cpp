@@ -262,8 +262,16 @@ public:
     const std::string& settingsFile() const { return settings_; }
     // The files the running program has mapped.
     std::string maps() const { return readFile("/proc/" + std::to_string(pid_) + "/maps"); }
-    // Where a Java VM's attach listener would have its socket.
-    std::string attachSocket() const { return "/tmp/.java_pid" + std::to_string(pid_); }
+    // The names of the running program's threads, one a line.
+    std::string threads() const {
+        std::string names;
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        std::error_code ec;
+        for (const auto& t : std::filesystem::directory_iterator(tasks, ec)) {
+            names += readFile(t.path().string() + "/comm");
+        }
+        return names;
+    }
     std::string log() const {
         std::ifstream in(log_);
         std::stringstream s;
@@ -425,7 +433,7 @@ TEST_F(WindowTest, KeyboardEntersTheKeysThroughTheScreen) {
 // The exit flow works whoever answers for the Java side: the embedded VM,
 // the desktop's own side with --no-java, and a JAVA_HOME whose libjvm does
 // not load (the next libjvm is tried). A VM maps the build's own archive of
-// the classes it starts with, not the JDK's whole one, and opens no socket.
+// the classes it starts with, not the JDK's whole one, and runs no attach listener.
 TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
     const struct {
         const char* what;
@@ -455,8 +463,10 @@ TEST_F(WindowTest, EscapeShowsTheToastAndTwiceQuitsWithTheSettingsWhole) {
             const std::string maps = window.maps();
             EXPECT_NE(maps.find("/vocalino.jsa"), std::string::npos) << maps;
             EXPECT_EQ(maps.find("/classes.jsa"), std::string::npos) << maps;
-            EXPECT_FALSE(std::filesystem::exists(window.attachSocket()))
-                << "no door for other programs into the VM";
+            // The listener would open a socket for other programs into the VM.
+            const std::string threads = window.threads();
+            EXPECT_NE(threads.find("VM Thread"), std::string::npos) << threads;
+            EXPECT_EQ(threads.find("Attach Listener"), std::string::npos) << threads;
         }
         window.key("Escape");
         EXPECT_EQ(window.waitExit(10), 0) << window.log();
