@@ -35,8 +35,8 @@ std::string besideThisLibrary() {
     const auto slash = self.rfind('/');
     if (slash == std::string::npos) return DrawingModule::kFileName;
     const std::string folder = self.substr(0, slash + 1);
-    const std::string beside = folder + DrawingModule::kFileName;
-    const std::string installed = folder + "../lib/vocalino/" + DrawingModule::kFileName;
+    std::string beside = folder + DrawingModule::kFileName;
+    std::string installed = folder + "../lib/vocalino/" + DrawingModule::kFileName;
     if (::access(beside.c_str(), F_OK) != 0 && ::access(installed.c_str(), F_OK) == 0) {
         return installed;
     }
