@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
 
 namespace engine {
@@ -35,6 +37,21 @@ struct AffineTransform {
     }
 
     Vec2 apply(const Vec2& p) const { return Vec2(a * p.x + c * p.y + tx, b * p.x + d * p.y + ty); }
+
+    // The axis-aligned box around a rectangle's four mapped corners.
+    Rect applyToBox(const Rect& r) const {
+        const Vec2 corners[4] = {apply(r.origin), apply(Vec2(r.getMaxX(), r.getMinY())),
+                                 apply(Vec2(r.getMinX(), r.getMaxY())),
+                                 apply(Vec2(r.getMaxX(), r.getMaxY()))};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& p : corners) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
+    }
 
     // First this, then `then`: then.apply(this->apply(p)).
     AffineTransform concat(const AffineTransform& then) const {

@@ -36,18 +36,7 @@ void ClippingRectangleNode::visit(DrawList& list, const AffineTransform& parentT
     // The region's corners in the world; a turned node clips to their
     // bounding box, as rectangle clipping can do no better.
     const AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
-    const Vec2 c[4] = {toWorld.apply(Vec2(region_.getMinX(), region_.getMinY())),
-                       toWorld.apply(Vec2(region_.getMaxX(), region_.getMinY())),
-                       toWorld.apply(Vec2(region_.getMinX(), region_.getMaxY())),
-                       toWorld.apply(Vec2(region_.getMaxX(), region_.getMaxY()))};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    list.pushClip(Rect(x0, y0, x1 - x0, y1 - y0));
+    list.pushClip(toWorld.applyToBox(region_));
     Node::visit(list, parentToWorld, parentOpacity);
     list.popClip();
 }

@@ -292,18 +292,8 @@ void Node::rememberGeometry() const {
     if (rotation_ != 0.0f) t = t.concat(AffineTransform::rotation(rotation_));
     t = t.concat(AffineTransform::translation(position_.x, position_.y));
 
-    const Vec2 corners[4] = {t.apply(Vec2(0, 0)), t.apply(Vec2(contentSize_.width, 0)),
-                             t.apply(Vec2(0, contentSize_.height)),
-                             t.apply(Vec2(contentSize_.width, contentSize_.height))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
     toParent_ = t;
-    boundingBox_ = Rect(minX, minY, maxX - minX, maxY - minY);
+    boundingBox_ = t.applyToBox(Rect(0, 0, contentSize_.width, contentSize_.height));
     geometryKnown_ = true;
 }
 

@@ -29,21 +29,6 @@ bool isUsableSize(const Size& size) {
            size.height >= 0;
 }
 
-// The axis-aligned box around a rectangle under a transform.
-Rect transformRect(const Rect& rect, const AffineTransform& t) {
-    const Vec2 corners[4] = {t.apply(rect.origin), t.apply(Vec2(rect.getMaxX(), rect.getMinY())),
-                             t.apply(Vec2(rect.getMinX(), rect.getMaxY())),
-                             t.apply(Vec2(rect.getMaxX(), rect.getMaxY()))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 float distance(const Vec2& a, const Vec2& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
@@ -93,7 +78,7 @@ void ScrollView::setViewSize(const Size& size) {
 }
 
 Rect ScrollView::getViewRect() const {
-    return transformRect(Rect(0, 0, viewSize_.width, viewSize_.height), getNodeToWorldTransform());
+    return getNodeToWorldTransform().applyToBox(Rect(0, 0, viewSize_.width, viewSize_.height));
 }
 
 void ScrollView::setContainer(Node* container) {
@@ -366,7 +351,7 @@ void ScrollView::visit(DrawList& list, const AffineTransform& parentToWorld,
         return;
     }
     const AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
-    list.pushClip(transformRect(Rect(0, 0, viewSize_.width, viewSize_.height), toWorld));
+    list.pushClip(toWorld.applyToBox(Rect(0, 0, viewSize_.width, viewSize_.height)));
     Layer::visit(list, parentToWorld, parentOpacity);
     list.popClip();
 }
