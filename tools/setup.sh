@@ -40,7 +40,9 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+# The downloaded archives are dropped at once: they are as large as the
+# build trees CI needs the disk for.
+cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]} && apt-get clean"
 if [ "$(id -u)" -ne 0 ]; then
   echo "Vocalino needs these Debian packages: ${missing[*]}" >&2
   echo "Run as root:  sudo sh -c '$cmd'" >&2
