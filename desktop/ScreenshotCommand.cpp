@@ -23,6 +23,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameClock.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,8 @@ namespace vocalino {
 namespace {
 
 const int kFramesPerSecond = 60;
+// Buffers up to this size are kept in the heap (below).
+const int kHeapBufferLimit = 32 * 1024 * 1024;
 
 bool endsWithPng(const std::string& path) {
     if (path.size() < 5) return false;
@@ -104,6 +107,12 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
                      MessageText::printable(path).c_str(), error.c_str());
         return 2;
     }
+
+    // Picture-sized buffers come and go (a decoded picture, its texture,
+    // the frame and its copy): kept in the heap, a freed one is reused
+    // instead of being mapped and faulted in anew.
+    mallopt(M_MMAP_THRESHOLD, kHeapBufferLimit);
+    mallopt(M_TRIM_THRESHOLD, 2 * kHeapBufferLimit);
 
     std::unique_ptr<engine::SdlRenderer> renderer;
     HostSession session(options);
@@ -178,6 +187,8 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
 
     if (status == 0) {
         director.drawScene();
+        // The frame's copy takes the memory the pictures leave.
+        renderer->dropTextures();
         engine::Image frame;
         if (!renderer->readPixels(&frame) ||
             !engine::PngWriter::encode(

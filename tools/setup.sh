@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev libpng-dev libjpeg-dev zlib1g-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-open-sans fonts-noto-cjk
-  libpugixml-dev libcli11-dev
+  libpugixml-dev libcli11-dev libdeflate-dev
   rapidjson-dev libsqlite3-dev libssl-dev libgmp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless

@@ -25,4 +25,15 @@ struct Image {
     }
 };
 
+// Somebody else's RGBA rows to write a picture into (a renderer's texture):
+// `pitch` bytes from one row to the next, at least width * 4.
+struct PixelRows {
+    uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t pitch = 0;
+
+    uint8_t* row(int y) const { return data + static_cast<std::size_t>(y) * pitch; }
+};
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 namespace engine {
 
 struct Image;
+struct PixelRows;
 
 // Turns the bytes of a picture file into pixels. The host hands one to the
 // texture cache; the engine itself reads no picture format.
@@ -21,6 +22,12 @@ public:
     // False with a reason in *error when the bytes are no picture it reads.
     virtual bool decode(const unsigned char* data, std::size_t size, Image* out,
                         std::string* error) = 0;
+    // Decodes straight into rows of the size the header gave (`into`), so
+    // a renderer's own copy is the only one. False with a reason, the rows
+    // then half written, when the bytes are no picture or not of that size.
+    // This one decodes an Image and copies it; a decoder may do better.
+    virtual bool decodeInto(const unsigned char* data, std::size_t size, const PixelRows& into,
+                            std::string* error);
     // The size in pixels from the file's header, without its pixels, so a
     // picture can be laid out before (or without) being decoded. Bytes whose
     // header reads well may still fail to decode later.

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,16 @@ std::atomic<uint64_t> nextTextureId{1};
 bool allOpaque(const Image& image) {
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
         if (image.rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+bool allOpaque(const PixelRows& rows) {
+    for (int y = 0; y < rows.height; ++y) {
+        const uint8_t* row = rows.row(y);
+        for (int x = 0; x < rows.width; ++x) {
+            if (row[x * 4 + 3] != 255) return false;
+        }
     }
     return true;
 }
@@ -47,6 +58,37 @@ RefPtr<Texture2D> Texture2D::createLazy(int width, int height, PixelSource sourc
     return t;
 }
 
+RefPtr<Texture2D> Texture2D::createLazy(int width, int height, PixelSource source,
+                                        DirectSource direct, float contentScale) {
+    RefPtr<Texture2D> t = createLazy(width, height, std::move(source), contentScale);
+    if (t) t->direct_ = std::move(direct);
+    return t;
+}
+
+void Texture2D::writePixelsInto(const PixelRows& into) const {
+    if (into.width != width_ || into.height != height_) return;
+    if (!made_ && source_ && direct_) {
+        std::string error;
+        if (direct_(into, &error)) {
+            if (!opaqueKnown_) opaque_ = allOpaque(into);
+            opaqueKnown_ = true;
+            return;
+        }
+        Log::print("Warning: cannot read picture %s: %s", path_.c_str(), error.c_str());
+        source_ = nullptr;
+        direct_ = nullptr;
+        made_ = true;
+        image_ = Image(width_, height_);
+        opaque_ = false;
+        opaqueKnown_ = true;
+    }
+    const Image& image = getImage();
+    for (int y = 0; y < height_; ++y) {
+        std::memcpy(into.row(y), image.pixel(0, y), static_cast<std::size_t>(width_) * 4);
+    }
+    releasePixels();
+}
+
 void Texture2D::makePixels() const {
     if (made_) return;
     made_ = true;
@@ -67,6 +109,7 @@ void Texture2D::makePixels() const {
     // Drawn as nothing, at the size the layout already uses; kept, as the
     // source would only fail (and say so) again.
     source_ = nullptr;
+    direct_ = nullptr;
     image_ = Image(width_, height_);
     opaque_ = false;
     opaqueKnown_ = true;
@@ -100,6 +143,7 @@ void Texture2D::setContentScale(float scale) {
 void Texture2D::setImage(Image image) {
     if (image.isEmpty()) return;
     source_ = nullptr;
+    direct_ = nullptr;
     made_ = true;
     opaqueKnown_ = true;
     width_ = image.width;

@@ -19,6 +19,8 @@ public:
     // Makes the pixels when they are first needed; false with a reason when
     // it cannot.
     using PixelSource = std::function<bool(Image* out, std::string* error)>;
+    // The same pixels written straight into rows of the texture's size.
+    using DirectSource = std::function<bool(const PixelRows& into, std::string* error)>;
 
     // contentScale: pixels per point (the content scale factor for pictures,
     // the frame's pixels per point for text). Null for an empty image.
@@ -30,6 +32,10 @@ public:
     // drawn as clear ones. Null for an empty size or no source.
     static RefPtr<Texture2D> createLazy(int width, int height, PixelSource source,
                                         float contentScale = 1.0f);
+    // As above, and a renderer that keeps its own copy may have the
+    // pixels decoded straight into it (writePixelsInto).
+    static RefPtr<Texture2D> createLazy(int width, int height, PixelSource source,
+                                        DirectSource direct, float contentScale);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -52,6 +58,12 @@ public:
     // later gets them decoded anew, the same; the version does not move.
     // Pixels made in memory (create, setImage) have no source and stay.
     void releasePixels() const;
+    // Fills rows of the texture's size with its pixels, for a renderer that
+    // keeps its own copy: a picture not in memory is decoded straight into
+    // them and stays out of memory, as after releasePixels. Pixels that
+    // cannot be made are logged once and written as clear ones, as getImage
+    // would give them.
+    void writePixelsInto(const PixelRows& into) const;
     // Every pixel fully opaque: renderers may copy instead of blend.
     bool isOpaque() const;
     // Replaces the pixels (a label's new text); the version moves on.
@@ -75,6 +87,7 @@ private:
     // them again after a release; a source that fails is dropped (said once).
     mutable Image image_;
     mutable PixelSource source_;
+    mutable DirectSource direct_;
     mutable bool made_ = false;
     mutable bool opaqueKnown_ = false;
     mutable bool opaque_ = false;

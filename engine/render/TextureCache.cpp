@@ -108,6 +108,10 @@ RefPtr<Texture2D> TextureCache::addImageQuietly(const std::string& fileOrFullPat
                 return decoder->decode(reinterpret_cast<const unsigned char*>(bytes->data()),
                                        bytes->size(), out, error);
             },
+            [decoder, bytes](const PixelRows& into, std::string* error) {
+                return decoder->decodeInto(reinterpret_cast<const unsigned char*>(bytes->data()),
+                                           bytes->size(), into, error);
+            },
             contentScale_);
         if (!texture) why = "no pixels";
     } else if (why.empty()) {

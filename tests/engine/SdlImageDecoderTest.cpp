@@ -210,4 +210,56 @@ TEST(SdlImageDecoderTest, APictureAtTheBudgetIsDecoded) {
     EXPECT_EQ(error.find("larger"), std::string::npos) << error;
 }
 
+// Decoded straight into somebody's rows (a renderer's texture, rows wider
+// than the picture), every kind of picture comes out as decode() gives it,
+// and nothing beyond each row's pixels is touched.
+TEST(SdlImageDecoderTest, DecodingIntoRowsGivesTheDecodedPixels) {
+    Image rgba = testsupport::solidImage(6, 4, testsupport::kRed);
+    testsupport::fillRect(rgba, 0, 0, 3, 2, testsupport::Rgba{10, 20, 30, 128});
+    const std::vector<testsupport::Rgba> colours = {
+        {200, 10, 10, 255}, {10, 200, 10, 255},   {10, 10, 200, 255}, {90, 80, 70, 255},
+        {1, 2, 3, 255},     {250, 240, 230, 255}, {0, 0, 0, 255},     {255, 255, 255, 255}};
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"RGBA", pngOf(rgba)},
+        {"opaque palette", palettePng(colours, "")},
+        {"colour key", palettePng(colours, std::string{static_cast<char>(255), 0})},
+        {"partly clear palette",
+         palettePng(colours, std::string{static_cast<char>(255), 0, static_cast<char>(128), 1})},
+        {"JPEG", jpegOf(testsupport::solidImage(16, 8, testsupport::Rgba{128, 128, 128, 255}))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image want;
+        std::string error;
+        ASSERT_TRUE(decode(c.bytes, &want, &error)) << error;
+        const std::size_t rowBytes = static_cast<std::size_t>(want.width) * 4;
+        const std::size_t pitch = rowBytes + 12;
+        std::vector<uint8_t> buffer(pitch * static_cast<std::size_t>(want.height), 0xAB);
+        const engine::PixelRows rows{buffer.data(), want.width, want.height, pitch};
+        ASSERT_TRUE(SdlImageDecoder().decodeInto(
+            reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(), rows, &error))
+            << error;
+        for (int y = 0; y < want.height; ++y) {
+            EXPECT_EQ(std::vector<uint8_t>(rows.row(y), rows.row(y) + rowBytes),
+                      std::vector<uint8_t>(want.pixel(0, y), want.pixel(0, y) + rowBytes))
+                << "row " << y;
+            EXPECT_EQ(std::vector<uint8_t>(rows.row(y) + rowBytes, rows.row(y) + pitch),
+                      std::vector<uint8_t>(12, 0xAB))
+                << "beyond row " << y;
+        }
+    }
+
+    // Rows of another size than the header's are refused, saying both.
+    std::vector<uint8_t> buffer(5 * 4 * 4);
+    std::string error;
+    EXPECT_FALSE(SdlImageDecoder().decodeInto(
+        reinterpret_cast<const unsigned char*>(cases[0].bytes.data()), cases[0].bytes.size(),
+        engine::PixelRows{buffer.data(), 5, 4, 5 * 4}, &error));
+    EXPECT_EQ(error, "6x4 pixels where its header says 5x4");
+}
+
 }  // namespace

@@ -184,6 +184,50 @@ TEST_F(SdlRendererTest, UploadedPicturesAreHeldOnce) {
     EXPECT_FALSE(picture->hasPixels());
 }
 
+// The offscreen renderer has a picture decoded straight into its texture,
+// never into an image of the picture's own; dropping its textures makes it
+// decode them again for the next frame, the same.
+TEST_F(SdlRendererTest, PicturesAreDecodedStraightIntoTheTexture) {
+    int intoImage = 0, intoRows = 0;
+    auto picture = engine::Texture2D::createLazy(
+        4, 4,
+        [&intoImage](Image* out, std::string*) {
+            ++intoImage;
+            *out = solidImage(4, 4, kBlue);
+            return true;
+        },
+        [&intoRows](const engine::PixelRows& rows, std::string*) {
+            ++intoRows;
+            for (int y = 0; y < rows.height; ++y) {
+                for (int x = 0; x < rows.width; ++x) {
+                    uint8_t* p = rows.row(y) + x * 4;
+                    p[0] = kBlue.r;
+                    p[1] = kBlue.g;
+                    p[2] = kBlue.b;
+                    p[3] = kBlue.a;
+                }
+            }
+            return true;
+        },
+        1.0f);
+    quad(list, picture.get(), Rect(0, 0, 4, 4), Color4B(255, 255, 255, 255));
+    renderer->render(list, view, kClearColor);
+    EXPECT_TRUE(pixelsAre(frame(), {{1, 46, kBlue}, {3, 44, kBlue}}));
+    EXPECT_EQ(intoRows, 1);
+    EXPECT_EQ(intoImage, 0);
+    EXPECT_FALSE(picture->hasPixels());
+    renderer->render(list, view, kClearColor);
+    EXPECT_EQ(intoRows, 1) << "kept for the next frame";
+
+    renderer->dropTextures();
+    EXPECT_EQ(renderer->getTextureCount(), 0u);
+    EXPECT_TRUE(pixelsAre(frame(), {{1, 46, kBlue}})) << "the frame drawn stays";
+    renderer->render(list, view, kClearColor);
+    EXPECT_TRUE(pixelsAre(frame(), {{1, 46, kBlue}, {3, 44, kBlue}}));
+    EXPECT_EQ(intoRows, 2);
+    EXPECT_EQ(intoImage, 0);
+}
+
 TEST_F(SdlRendererTest, WritesTheFrameAsPng) {
     quad(list, nullptr, Rect(0, 0, 32, 48), Color4B(0, 0, 255, 255));
     renderer->render(list, view, kClearColor);

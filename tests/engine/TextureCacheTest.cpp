@@ -2,6 +2,8 @@
 
 #include "engine/base/LogCapture.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/Texture2D.h"
 #include "support/HostilePictures.h"
 #include "support/TempFolder.h"
 #include "support/engine/TestEngineContext.h"
@@ -9,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,116 @@ TEST_F(TextureCacheTest, ReleasedPixelsComeBackTheSame) {
     cut->releasePixels();
     EXPECT_TRUE(testsupport::pixelAt(cut->getImage(), 19, 9) == testsupport::kClear);
     EXPECT_EQ(log.lines().size(), 1u) << "said once";
+}
+
+// A renderer that keeps its own copy has a picture written straight into
+// its rows: the pixels of the file, nothing past each row touched, and none
+// held by the texture afterwards. A broken file is said once and written
+// clear; pixels made in memory are copied and stay.
+TEST_F(TextureCacheTest, PicturesAreWrittenStraightIntoARenderersRows) {
+    engine::Image picture = testsupport::solidImage(7, 3, testsupport::kRed);
+    testsupport::fillRect(picture, 0, 0, 4, 2, testsupport::Rgba{10, 20, 30, 128});
+    ASSERT_TRUE(testsupport::writePicture(dir.path() + "/mixed.png", picture));
+    std::ifstream in(dir.path() + "/hd/key.png", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    dir.write("cut.png", whole.substr(0, whole.find("IDAT") + 8));
+
+    struct Rows {
+        explicit Rows(int w, int h) : width(w), height(h), data(pitch() * h, 0xAB) {}
+        std::size_t pitch() const { return static_cast<std::size_t>(width) * 4 + 8; }
+        engine::PixelRows view() { return {data.data(), width, height, pitch()}; }
+        // The pixels of each row, and whether anything past them moved.
+        engine::Image pixels() const {
+            engine::Image out(width, height);
+            for (int y = 0; y < height; ++y) {
+                std::copy_n(data.begin() + static_cast<long>(y * pitch()), width * 4,
+                            out.pixel(0, y));
+            }
+            return out;
+        }
+        bool paddingUntouched() const {
+            for (int y = 0; y < height; ++y) {
+                for (std::size_t x = static_cast<std::size_t>(width) * 4; x < pitch(); ++x) {
+                    if (data[y * pitch() + x] != 0xAB) return false;
+                }
+            }
+            return true;
+        }
+        int width, height;
+        std::vector<uint8_t> data;
+    };
+
+    struct Case {
+        const char* file;
+        engine::Image want;
+        bool opaque;
+    };
+    const Case cases[] = {{"key.png", testsupport::solidImage(20, 10, testsupport::kRed), true},
+                          {"mixed.png", picture, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto texture = cache.addImage(c.file);
+        ASSERT_TRUE(texture);
+        Rows rows(texture->getPixelsWide(), texture->getPixelsHigh());
+        engine::LogCapture log;
+        texture->writePixelsInto(rows.view());
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(rows.pixels().rgba, c.want.rgba);
+        EXPECT_TRUE(rows.paddingUntouched());
+        EXPECT_FALSE(texture->hasPixels()) << "the renderer's rows are the only copy";
+        EXPECT_EQ(texture->isOpaque(), c.opaque);
+        EXPECT_FALSE(texture->hasPixels()) << "opacity was seen in the rows";
+        EXPECT_EQ(texture->getImage().rgba, c.want.rgba) << "and the file still gives them";
+    }
+
+    auto cut = cache.addImage("cut.png");
+    ASSERT_TRUE(cut);
+    Rows rows(20, 10);
+    engine::LogCapture log;
+    cut->writePixelsInto(rows.view());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot read picture " + dir.path() + "/cut.png"),
+              std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(rows.pixels().rgba, engine::Image(20, 10).rgba) << "clear";
+    EXPECT_TRUE(rows.paddingUntouched());
+    EXPECT_FALSE(cut->isOpaque());
+    cut->writePixelsInto(rows.view());
+    EXPECT_TRUE(testsupport::pixelAt(cut->getImage(), 19, 9) == testsupport::kClear);
+    EXPECT_EQ(log.lines().size(), 1u) << "said once";
+
+    auto made = engine::Texture2D::create(testsupport::solidImage(3, 2, testsupport::kBlue));
+    Rows madeRows(3, 2);
+    made->writePixelsInto(madeRows.view());
+    EXPECT_EQ(madeRows.pixels().rgba, testsupport::solidImage(3, 2, testsupport::kBlue).rgba);
+    EXPECT_TRUE(made->hasPixels()) << "pixels made in memory stay";
+}
+
+// A decoder that only decodes still fills rows: its picture is copied in,
+// and one of another size than the rows is refused, saying both sizes.
+TEST(ImageDecoderTest, ADecoderWithoutRowsOfItsOwnCopiesItsPicture) {
+    class OnlyDecodes : public engine::ImageDecoder {
+    public:
+        bool decode(const unsigned char*, std::size_t, engine::Image* out, std::string*) override {
+            *out = testsupport::solidImage(3, 2, testsupport::kGreen);
+            return true;
+        }
+    } decoder;
+    std::vector<uint8_t> buffer(3 * 4 * 2 + 4, 0xAB);
+    std::string error;
+    ASSERT_TRUE(
+        decoder.decodeInto(nullptr, 0, engine::PixelRows{buffer.data(), 3, 2, 3 * 4 + 4}, &error))
+        << error;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const uint8_t* p = buffer.data() + y * 16 + x * 4;
+            EXPECT_TRUE((testsupport::Rgba{p[0], p[1], p[2], p[3]}) == testsupport::kGreen);
+        }
+    }
+    EXPECT_EQ(buffer[12], 0xAB) << "past the first row";
+    EXPECT_FALSE(
+        decoder.decodeInto(nullptr, 0, engine::PixelRows{buffer.data(), 2, 2, 2 * 4}, &error));
+    EXPECT_EQ(error, "3x2 pixels where its header says 2x2");
 }
 
 TEST_F(TextureCacheTest, OnlyTexturesNoOneHoldsAreDropped) {

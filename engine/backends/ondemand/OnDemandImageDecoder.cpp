@@ -6,17 +6,23 @@
 
 namespace engine {
 
-bool OnDemandImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
-                                  std::string* error) {
+bool OnDemandImageDecoder::open(std::string* error) {
     if (!decoder_ && error_.empty()) {
         decoder_ = DrawingModule::makeImageDecoder(&error_);
         if (!decoder_ && error_.empty()) error_ = "the drawing module has no picture decoder";
     }
-    if (!decoder_) {
-        if (error) *error = error_;
-        return false;
-    }
-    return decoder_->decode(data, size, out, error);
+    if (!decoder_ && error) *error = error_;
+    return decoder_ != nullptr;
+}
+
+bool OnDemandImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
+                                  std::string* error) {
+    return open(error) && decoder_->decode(data, size, out, error);
+}
+
+bool OnDemandImageDecoder::decodeInto(const unsigned char* data, std::size_t size,
+                                      const PixelRows& into, std::string* error) {
+    return open(error) && decoder_->decodeInto(data, size, into, error);
 }
 
 ImageDecoder::SizeResult OnDemandImageDecoder::readSize(const unsigned char* data, std::size_t size,

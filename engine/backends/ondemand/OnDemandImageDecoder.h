@@ -18,11 +18,16 @@ public:
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    bool decodeInto(const unsigned char* data, std::size_t size, const PixelRows& into,
+                    std::string* error) override;
     SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
                         std::string* error) override;
     std::size_t maxFileSize() const override;
 
 private:
+    // The module's decoder, opened on first use; false with the reason.
+    bool open(std::string* error);
+
     std::unique_ptr<ImageDecoder> decoder_;
     std::string error_;  // why there is none
 };

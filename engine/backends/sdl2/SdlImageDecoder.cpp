@@ -61,18 +61,15 @@ bool readHeader(const unsigned char* data, std::size_t size, Format* format, int
     return error->empty();
 }
 
-}  // namespace
-
-bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
-                             std::string* error) {
-    std::string ignored;
-    std::string& why = error ? *error : ignored;
+// The decoded surface, checked against the header it was read by; null
+// with the reason.
+SDL_Surface* load(const unsigned char* data, std::size_t size, std::string* why) {
     Format format;
     int width = 0, height = 0;
-    if (!readHeader(data, size, &format, &width, &height, &why)) return false;
+    if (!readHeader(data, size, &format, &width, &height, why)) return nullptr;
     if (format == Format::Png && !pngChunksComplete(data, size)) {
-        why = "not a picture: the PNG file is cut short";
-        return false;
+        *why = "not a picture: the PNG file is cut short";
+        return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     // Decoded as the format the header was read as, never another.
@@ -82,16 +79,40 @@ bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image*
         SDL_RWclose(rw);
     }
     if (!loaded) {
-        why = std::string("not a picture: ") + IMG_GetError();
-        return false;
+        *why = std::string("not a picture: ") + IMG_GetError();
+        return nullptr;
     }
     if (loaded->w != width || loaded->h != height) {
-        why = "picture of " + sizeText(loaded->w, loaded->h) + " pixels, its header says " +
-              sizeText(width, height);
+        *why = "picture of " + sizeText(loaded->w, loaded->h) + " pixels, its header says " +
+               sizeText(width, height);
+        SDL_FreeSurface(loaded);
+        return nullptr;
+    }
+    return loaded;
+}
+
+}  // namespace
+
+bool SdlImageDecoder::decode(const unsigned char* data, std::size_t size, Image* out,
+                             std::string* error) {
+    std::string ignored;
+    SDL_Surface* loaded = load(data, size, error ? error : &ignored);
+    return loaded && imageFromSurface(loaded, "picture", out, error);
+}
+
+bool SdlImageDecoder::decodeInto(const unsigned char* data, std::size_t size, const PixelRows& into,
+                                 std::string* error) {
+    std::string ignored;
+    std::string& why = error ? *error : ignored;
+    SDL_Surface* loaded = load(data, size, &why);
+    if (!loaded) return false;
+    if (loaded->w != into.width || loaded->h != into.height) {
+        why = sizeText(loaded->w, loaded->h) + " pixels where its header says " +
+              sizeText(into.width, into.height);
         SDL_FreeSurface(loaded);
         return false;
     }
-    return imageFromSurface(loaded, "picture", out, error);
+    return pixelsFromSurface(loaded, "picture", into, error);
 }
 
 ImageDecoder::SizeResult SdlImageDecoder::readSize(const unsigned char* data, std::size_t size,

@@ -17,6 +17,9 @@ public:
 
     bool decode(const unsigned char* data, std::size_t size, Image* out,
                 std::string* error) override;
+    // Straight into the rows, without an Image between.
+    bool decodeInto(const unsigned char* data, std::size_t size, const PixelRows& into,
+                    std::string* error) override;
     // From the header, for PNG and JPEG; anything else is no picture here.
     SizeResult readSize(const unsigned char* data, std::size_t size, int* width, int* height,
                         std::string* error) override;

@@ -111,6 +111,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     Entry& e = textures_[texture.getId()];
     e.lastFrame = frame_;
     if (e.texture && e.version == texture.getVersion()) return e.texture;
+    if (software_ && !texture.hasPixels()) return decodeInto(texture, e);
     const Image& image = texture.getImage();
     if (e.texture) {
         int w = 0, h = 0;
@@ -139,6 +140,34 @@ SDL_Texture* SdlRenderer::textureFor(const Texture2D& texture) {
     return e.texture;
 }
 
+// A picture not in memory is decoded straight into the texture's own
+// pixels: the software renderer's streaming texture is a plain surface, so
+// the picture is held once and never copied.
+SDL_Texture* SdlRenderer::decodeInto(const Texture2D& texture, Entry& e) {
+    const int width = texture.getPixelsWide();
+    const int height = texture.getPixelsHigh();
+    if (e.texture) {
+        SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+    }
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!e.texture || SDL_LockTexture(e.texture, nullptr, &pixels, &pitch) != 0) {
+        Log::print("Warning: cannot upload a %dx%d texture: %s", width, height, SDL_GetError());
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        textures_.erase(texture.getId());
+        return nullptr;
+    }
+    texture.writePixelsInto(
+        PixelRows{static_cast<uint8_t*>(pixels), width, height, static_cast<std::size_t>(pitch)});
+    SDL_UnlockTexture(e.texture);
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    e.version = texture.getVersion();
+    return e.texture;
+}
+
 // SDL's software renderer copies two triangles that make an upright
 // rectangle as one rectangle, and then loses a quarter turn of the texture.
 // A turned triangle is drawn as three around its centre, which it cannot
@@ -162,6 +191,11 @@ const std::vector<int>& SdlRenderer::splitTurnedTriangles(const std::vector<int>
         split_.insert(split_.end(), {a, b, m, b, c, m, c, a, m});
     }
     return split_;
+}
+
+void SdlRenderer::dropTextures() {
+    for (auto& e : textures_) SDL_DestroyTexture(e.second.texture);
+    textures_.clear();
 }
 
 void SdlRenderer::dropStaleTextures() {

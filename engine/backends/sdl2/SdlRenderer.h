@@ -43,6 +43,9 @@ public:
     int getDrawCallCount() const { return drawCalls_; }
     // Textures uploaded to SDL and kept for the next frames.
     std::size_t getTextureCount() const { return textures_.size(); }
+    // Lets go of every texture (a later frame makes them again): once the
+    // last frame is drawn, only its pixels are left to read.
+    void dropTextures();
 
 private:
     SdlRenderer() = default;
@@ -62,6 +65,7 @@ private:
         unsigned long lastFrame = 0;
     };
     std::unordered_map<uint64_t, Entry> textures_;
+    SDL_Texture* decodeInto(const class Texture2D& texture, Entry& e);
     unsigned long frame_ = 0;
     int drawCalls_ = 0;
     std::vector<SDL_Vertex> vertices_;

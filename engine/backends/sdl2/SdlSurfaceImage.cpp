@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "engine/render/Image.h"
@@ -11,25 +12,25 @@ namespace engine {
 namespace {
 
 // Rows of an RGBA32 surface, copied as they are.
-bool copyRows(SDL_Surface* rgba, Image* image) {
+bool copyRows(SDL_Surface* rgba, const PixelRows& into) {
     if (SDL_MUSTLOCK(rgba) && SDL_LockSurface(rgba) != 0) return false;
     const auto* src = static_cast<const unsigned char*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image->pixel(0, y), src + static_cast<std::size_t>(y) * rgba->pitch,
+        std::memcpy(into.row(y), src + static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
     }
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     return true;
 }
 
-// Converts into the image's own pixels what SDL_ConvertSurfaceFormat would
-// convert into a surface of its own, then copy: the same blit, one picture-
-// sized buffer fewer. Only for a surface without a colour key, which the
+// Converts into the given rows what SDL_ConvertSurfaceFormat would convert
+// into a surface of its own, then copy: the same blit, one picture-sized
+// buffer fewer. Only for a surface without a colour key, which the
 // conversion turns into alpha by steps of its own.
-bool blitInto(SDL_Surface* surface, Image* image) {
+bool blitInto(SDL_Surface* surface, const PixelRows& into) {
     SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
-                                           image->width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormatFrom(into.data, into.width, into.height, 32,
+                                           static_cast<int>(into.pitch), SDL_PIXELFORMAT_RGBA32);
     if (!target) return false;
     // What the conversion does to the source for its blit: a plain copy,
     // nothing modulated or blended.
@@ -44,9 +45,18 @@ bool blitInto(SDL_Surface* surface, Image* image) {
 
 }  // namespace
 
-bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error) {
-    Image image(surface->w, surface->h);
+bool pixelsFromSurface(SDL_Surface* surface, const char* what, const PixelRows& into,
+                       std::string* error) {
     bool ok = false;
+    if (surface->w != into.width || surface->h != into.height) {
+        if (error) {
+            *error = std::string("cannot read ") + what + " pixels: " + std::to_string(surface->w) +
+                     "x" + std::to_string(surface->h) + " pixels for " +
+                     std::to_string(into.width) + "x" + std::to_string(into.height);
+        }
+        SDL_FreeSurface(surface);
+        return false;
+    }
     if (SDL_HasColorKey(surface)) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         if (!rgba) {
@@ -54,12 +64,12 @@ bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::s
             SDL_FreeSurface(surface);
             return false;
         }
-        ok = copyRows(rgba, &image);
+        ok = copyRows(rgba, into);
         SDL_FreeSurface(rgba);
     } else if (surface->format->format == SDL_PIXELFORMAT_RGBA32) {
-        ok = copyRows(surface, &image);
+        ok = copyRows(surface, into);
     } else {
-        ok = blitInto(surface, &image);
+        ok = blitInto(surface, into);
         if (!ok && error) {
             *error = std::string("cannot convert ") + what + ": " + SDL_GetError();
             SDL_FreeSurface(surface);
@@ -71,6 +81,14 @@ bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::s
         if (error) *error = std::string("cannot read ") + what + " pixels: " + SDL_GetError();
         return false;
     }
+    return true;
+}
+
+bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error) {
+    Image image(surface->w, surface->h);
+    const PixelRows rows{image.rgba.data(), image.width, image.height,
+                         static_cast<std::size_t>(image.width) * 4};
+    if (!pixelsFromSurface(surface, what, rows, error)) return false;
     *out = std::move(image);
     return true;
 }
