@@ -7,7 +7,8 @@ measured in the same run, as a user would see them:
 BUILD_DIR holds the built `vocalino` (default build/); the per-key figure
 comes from its Google Benchmark (bench/MainSceneBench). Times are CPU time
 (user + system) of the whole process, medians of N runs (default 20; the
-long `keys` runs and the window take fewer). The window is timed under its
+long `keys` runs and the window take fewer); a figure and its peer run in
+turn, so that the machine's load falls on both alike. The window is timed under its
 own Xvfb from the X server's map and damage events (bench/window_timer.c).
 The peers (espeak-ng, rsvg-convert, galculator) and the X pieces come from
 bench/setup.sh.
@@ -49,6 +50,18 @@ def cpu_median(cmd, runs, env=None):
         run_once(cmd, env)  # warm the page cache
     samples = [run_once(cmd, env) for _ in range(runs)]
     return (statistics.median(s[0] for s in samples), max(s[2] for s in samples))
+
+
+def cpu_medians_side_by_side(cmds, runs, env=None):
+    """Median CPU seconds of each command, their runs taken in turn, so that
+    a change in the machine's load falls on all of them alike."""
+    for cmd in cmds:
+        run_once(cmd, env)  # warm the page cache
+    samples = [[] for _ in cmds]
+    for _ in range(runs):
+        for cmd, taken in zip(cmds, samples):
+            taken.append(run_once(cmd, env)[0])
+    return [statistics.median(taken) for taken in samples]
 
 
 def libraries_loaded(cmd, env):
@@ -227,12 +240,12 @@ def main():
             return
         wav, png = os.path.join(tmp, "s.wav"), os.path.join(tmp, "a.png")
         speak_wav = [exe, "speak", "--voice", "en", "--wav", wav, "123456789012"]
-        v, _ = cpu_median(speak_wav, runs, env)
-        p, _ = cpu_median(["espeak-ng", "-w", os.path.join(tmp, "e.wav"), PHRASE], runs, env)
+        v, p = cpu_medians_side_by_side(
+            [speak_wav, ["espeak-ng", "-w", os.path.join(tmp, "e.wav"), PHRASE]], runs, env)
         t.add("`speak --wav` a 12-digit number", v, "s", "espeak-ng -w, same phrase", p,
               "≤ 0.3×", 0.3)
-        v, _ = cpu_median([exe, "speak", "--voice", "en", "7"], runs, env)
-        p, _ = cpu_median(["espeak-ng", "--stdout", "seven"], runs, env)
+        v, p = cpu_medians_side_by_side(
+            [[exe, "speak", "--voice", "en", "7"], ["espeak-ng", "--stdout", "seven"]], runs, env)
         t.add("`speak 7`", v, "s", 'espeak-ng --stdout "seven"', p, "≤ 0.3×", 0.3)
         v = libraries_loaded(speak_wav, env)
         p = libraries_loaded(["espeak-ng", "-w", os.path.join(tmp, "e.wav"), PHRASE], env)
@@ -240,12 +253,12 @@ def main():
               ratio=False)
 
         svg = os.path.join(ROOT, "assets", "pictures", "main_bg.svg")
-        rsvg, _ = cpu_median(["rsvg-convert", "-w", "640", "-h", "960", svg, "-o",
-                              os.path.join(tmp, "bg.png")], runs, env)
-        v, _ = cpu_median([exe, "screenshot", png], runs, env)
+        rsvg, v, keyed = cpu_medians_side_by_side(
+            [["rsvg-convert", "-w", "640", "-h", "960", svg, "-o", os.path.join(tmp, "bg.png")],
+             [exe, "screenshot", png], [exe, "screenshot", png] + FIFTY_KEYS], runs, env)
         t.add("`screenshot FILE.png`, cold", v, "s", "rsvg-convert main_bg.svg 640x960", rsvg,
               "≤ 1.0×", 1.0)
-        v, _ = cpu_median([exe, "screenshot", png] + FIFTY_KEYS, runs, env)
+        v = keyed
         t.add("`screenshot` + 50 key tokens", v, "s", "the same rsvg-convert", rsvg, "≤ 1.5×", 1.5)
 
         if not args.skip_window:
