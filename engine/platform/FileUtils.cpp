@@ -285,11 +285,15 @@ bool FileUtils::readRegularFile(const std::string& path, std::string* out, std::
             if (got > maxSize) break;
             data.resize(std::min(data.size() * 2 + 4096, maxSize + 1));
         }
-        ssize_t n = ::read(fd, &data[got], data.size() - got);
+        const size_t asked = data.size() - got;
+        ssize_t n = ::read(fd, &data[got], asked);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failure = errno;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
+        // Short of the spare byte at the size fstat gave: the file ends
+        // there, and one more read would only say so.
+        if (static_cast<size_t>(n) < asked && got == expected) break;
     }
     ::close(fd);
     if (failure != 0) {
