@@ -82,8 +82,13 @@ std::string FileUtils::findResourceRoot(const char* environmentRoot,
 }
 
 std::string FileUtils::findDefaultResourceRoot() {
-    return findResourceRoot(std::getenv("VOCALINO_RESOURCES"), getProgramFolder(),
-                            VOCALINO_RESOURCE_DIR);
+    const char* environmentRoot = std::getenv("VOCALINO_RESOURCES");
+    // The program's own folder is asked for only when the variable names
+    // none (reading /proc/self/exe is a system call of some cost).
+    if (environmentRoot && *environmentRoot && isDirectory(environmentRoot)) {
+        return environmentRoot;
+    }
+    return findResourceRoot(environmentRoot, getProgramFolder(), VOCALINO_RESOURCE_DIR);
 }
 
 unsigned long FileUtils::nextLookupVersion() {
