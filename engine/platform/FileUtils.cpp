@@ -162,9 +162,16 @@ const std::vector<std::string>& FileUtils::resolvedSearchPaths() {
     if (!resolvedKnown_) {
         resolved_.clear();
         for (const auto& folder : searchPaths_) resolved_.push_back(resolveFolder(folder));
+        slotListings_.assign(resolved_.size() + 1, nullptr);
         resolvedKnown_ = true;
     }
     return resolved_;
+}
+
+const FileUtils::Listing& FileUtils::listingInSlot(std::size_t slot, const std::string& folder) {
+    const Listing*& listing = slotListings_[slot];
+    if (!listing) listing = &listingBeside(folder);
+    return *listing;
 }
 
 bool FileUtils::isRegularFileCached(const std::string& path) {
@@ -216,13 +223,14 @@ std::string FileUtils::fullPathForFilename(const std::string& filename,
         if (memo && filename.find('/') == std::string::npos) {
             // A bare name, looked up in each folder's listing as it is: of
             // the paths below, only the one found is built.
-            for (const auto& folder : resolvedSearchPaths()) {
-                if (listingBeside(folder).count(filename) > 0) {
-                    return remember(joinPath(folder, filename));
+            const std::vector<std::string>& folders = resolvedSearchPaths();
+            for (std::size_t i = 0; i < folders.size(); ++i) {
+                if (listingInSlot(i, folders[i]).count(filename) > 0) {
+                    return remember(joinPath(folders[i], filename));
                 }
             }
             const std::string& root = getResourceRoot();
-            if (!root.empty() && listingBeside(root).count(filename) > 0) {
+            if (!root.empty() && listingInSlot(folders.size(), root).count(filename) > 0) {
                 return remember(joinPath(root, filename));
             }
             if (popupNotify_) {

@@ -98,6 +98,10 @@ private:
     const Listing& listingBeside(const std::string& folder);
     // The search folders resolved, in order, made once per set of listings.
     const std::vector<std::string>& resolvedSearchPaths();
+    // listingBeside(folder) for the resolved search folder in `slot` (the
+    // root's after them), kept from the first time a lookup reaches it: a
+    // name then costs one look in each listing, not a hash of each folder.
+    const Listing& listingInSlot(std::size_t slot, const std::string& folder);
 
     // A new lookup version, from one count for all FileUtils.
     static unsigned long nextLookupVersion();
@@ -113,6 +117,9 @@ private:
     // with the listings.
     std::unordered_map<std::string, std::string> found_;
     std::vector<std::string> resolved_;
+    // One per resolved folder and one for the root; null until reached.
+    // The listings are nodes of listings_, which stay where they are.
+    std::vector<const Listing*> slotListings_;
     bool resolvedKnown_ = false;
 };
 
