@@ -25,6 +25,11 @@ HostSession::~HostSession() {
         undo_.pop_back();
         undo();
     }
+    if (leaveEngine_) {
+        // Nothing of the engine runs or is written from here on: its
+        // facilities only free memory the exit frees anyway.
+        static_cast<void>(engine_.release());
+    }
 }
 
 bool HostSession::prepare(HostSetup::Settings settings, std::string* error) {
@@ -84,5 +89,20 @@ void HostSession::observe(const std::string& notification, std::function<void()>
 }
 
 void HostSession::atEnd(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+
+void HostSession::leaveEngineToExit() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    constexpr bool kSanitized = true;
+#else
+    constexpr bool kSanitized = false;
+#endif
+#else
+    constexpr bool kSanitized = false;
+#endif
+    leaveEngine_ = !kSanitized && !options_.settingsGiven;
+}
 
 }  // namespace vocalino

@@ -59,6 +59,13 @@ public:
     void observe(const std::string& notification, std::function<void()> callback);
     // Anything else the run set up: `undo` runs in its turn at the end.
     void atEnd(std::function<void()> undo);
+    // For a command whose process ends with the session: every step is
+    // still undone, but the engine context is left to the exit, which hands
+    // its memory and mapped files back at once instead of one by one. Only
+    // with settings in memory (a settings file's backend is closed as
+    // usual), and not in sanitizer builds, whose leak check reads the
+    // teardown.
+    void leaveEngineToExit();
 
 private:
     // First, so that it is the last to go.
@@ -66,6 +73,7 @@ private:
     const CommandOptions& options_;
     std::vector<std::function<void()>> undo_;
     std::unique_ptr<HostControl> control_;
+    bool leaveEngine_ = false;
 };
 
 }  // namespace vocalino

@@ -119,6 +119,8 @@ int SpeakCommand::run(const std::vector<std::string>& args) {
     }
 
     HostSession session(options);
+    // The program ends with the command. A device is closed as usual.
+    if (!play) session.leaveEngineToExit();
     engine::DrawingModule::setEnabled(false);  // shows no frame: no fonts, no pictures
     // The render's and the device's problems end the command: said as its
     // errors, in its words.

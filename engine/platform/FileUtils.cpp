@@ -82,8 +82,13 @@ std::string FileUtils::findResourceRoot(const char* environmentRoot,
 }
 
 std::string FileUtils::findDefaultResourceRoot() {
-    return findResourceRoot(std::getenv("VOCALINO_RESOURCES"), getProgramFolder(),
-                            VOCALINO_RESOURCE_DIR);
+    const char* environmentRoot = std::getenv("VOCALINO_RESOURCES");
+    // The program's own folder is asked for only when the variable names
+    // none (reading /proc/self/exe is a system call of some cost).
+    if (environmentRoot && *environmentRoot && isDirectory(environmentRoot)) {
+        return environmentRoot;
+    }
+    return findResourceRoot(environmentRoot, getProgramFolder(), VOCALINO_RESOURCE_DIR);
 }
 
 unsigned long FileUtils::nextLookupVersion() {
@@ -285,11 +290,15 @@ bool FileUtils::readRegularFile(const std::string& path, std::string* out, std::
             if (got > maxSize) break;
             data.resize(std::min(data.size() * 2 + 4096, maxSize + 1));
         }
-        ssize_t n = ::read(fd, &data[got], data.size() - got);
+        const size_t asked = data.size() - got;
+        ssize_t n = ::read(fd, &data[got], asked);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) failure = errno;
         if (n <= 0) break;
         got += static_cast<size_t>(n);
+        // Short of the spare byte at the size fstat gave: the file ends
+        // there, and one more read would only say so.
+        if (static_cast<size_t>(n) < asked && got == expected) break;
     }
     ::close(fd);
     if (failure != 0) {

@@ -146,6 +146,35 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAsTextAndBytes) {
     EXPECT_EQ(files.getStringFromFile("missing.txt"), "");
 }
 
+TEST_F(FileUtilsTest, RegularFilesAreReadWholeAtEverySizeAndRefusedPastTheLimit) {
+    // Sizes about the spare byte, a page and a read's growth step.
+    for (std::size_t size : {0, 1, 2, 4095, 4096, 4097, 8193, 70001}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+        tmp.write("root/sized.dat", bytes);
+        std::string out = "untouched", error;
+        EXPECT_TRUE(engine::FileUtils::readRegularFile(root + "/sized.dat", &out, size, &error))
+            << error;
+        EXPECT_EQ(out, bytes);
+        if (size > 0) {
+            out = "untouched";
+            EXPECT_FALSE(
+                engine::FileUtils::readRegularFile(root + "/sized.dat", &out, size - 1, &error));
+            EXPECT_EQ(out, "untouched");
+            EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        }
+    }
+    // A file whose size is not known beforehand (fstat says 0) is read to
+    // its end, however its reads come back.
+    std::string status, error;
+    ASSERT_TRUE(engine::FileUtils::readRegularFile("/proc/self/status", &status, 1 << 20, &error))
+        << error;
+    EXPECT_EQ(status.compare(0, 5, "Name:"), 0) << status;
+    EXPECT_NE(status.find("\nPid:"), std::string::npos) << status;
+    EXPECT_EQ(status.back(), '\n');
+}
+
 TEST_F(FileUtilsTest, MissingFileNoticeNamesTheFileOnceWhenOnAndNeverWhenOff) {
     files.setSearchPaths({"a"});
     for (bool on : {true, false}) {
