@@ -2,12 +2,14 @@
 // them: the size from the header first (with the limits in front), then the
 // pixels through SDL2_image. Whatever is accepted must decode to the size
 // its header gave and stay within the limits; nothing may crash, read out of
-// bounds or allocate what a picture within the limits does not need.
+// bounds or allocate what a picture within the limits does not need; and
+// what decodes into an image decodes the same into a renderer's rows.
 #include "engine/backends/libpng/PictureLimits.h"
 #include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/render/Image.h"
 #include "fuzz/FuzzCheck.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,7 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(header == engine::ImageDecoder::SizeResult::Known);
     FUZZ_CHECK(image.width == width && image.height == height);
     FUZZ_CHECK(image.rgba.size() == static_cast<size_t>(width) * height * 4);
-    unsigned sum = 0;
-    for (uint8_t byte : image.rgba) sum += byte;
-    return static_cast<int>(sum & 0);
+
+    // Decoded straight into a renderer's rows (wider than the picture, in a
+    // buffer of exactly their size): the same pixels, nothing past them.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const std::size_t pitch = rowBytes + 4;
+    std::vector<uint8_t> rows(pitch * static_cast<std::size_t>(height), 0xA5);
+    error.clear();
+    FUZZ_CHECK(decoder.decodeInto(bytes.data(), bytes.size(),
+                                  engine::PixelRows{rows.data(), width, height, pitch}, &error));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rows.data() + static_cast<std::size_t>(y) * pitch;
+        FUZZ_CHECK(std::equal(row, row + rowBytes, image.pixel(0, y)));
+        for (std::size_t x = rowBytes; x < pitch; ++x) FUZZ_CHECK(row[x] == 0xA5);
+    }
+    return 0;
 }
