@@ -64,10 +64,18 @@ std::string FileUtils::getProgramFolder() {
 std::string FileUtils::findResourceRoot(const char* environmentRoot,
                                         const std::string& programFolder,
                                         const std::string& builtInRoot) {
+    return findResourceRoot(
+        environmentRoot, [&programFolder] { return programFolder; }, builtInRoot);
+}
+
+std::string FileUtils::findResourceRoot(const char* environmentRoot,
+                                        const std::function<std::string()>& findProgramFolder,
+                                        const std::string& builtInRoot) {
     if (environmentRoot && *environmentRoot) {
         if (isDirectory(environmentRoot)) return environmentRoot;
         Log::print("Warning: VOCALINO_RESOURCES names no folder: %s", environmentRoot);
     }
+    const std::string programFolder = findProgramFolder();
     if (!programFolder.empty()) {
         for (const char* rel : {"resources", "../resources", "../share/vocalino/resources"}) {
             std::string candidate = joinPath(programFolder, rel);
@@ -82,13 +90,8 @@ std::string FileUtils::findResourceRoot(const char* environmentRoot,
 }
 
 std::string FileUtils::findDefaultResourceRoot() {
-    const char* environmentRoot = std::getenv("VOCALINO_RESOURCES");
-    // The program's own folder is asked for only when the variable names
-    // none (reading /proc/self/exe is a system call of some cost).
-    if (environmentRoot && *environmentRoot && isDirectory(environmentRoot)) {
-        return environmentRoot;
-    }
-    return findResourceRoot(environmentRoot, getProgramFolder(), VOCALINO_RESOURCE_DIR);
+    return findResourceRoot(std::getenv("VOCALINO_RESOURCES"), &getProgramFolder,
+                            VOCALINO_RESOURCE_DIR);
 }
 
 unsigned long FileUtils::nextLookupVersion() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,6 +36,11 @@ public:
     // reported and passed over. "" when nothing is found.
     static std::string findResourceRoot(const char* environmentRoot,
                                         const std::string& programFolder,
+                                        const std::string& builtInRoot);
+    // The same, with the program's folder asked for only when the variable
+    // names none (reading /proc/self/exe is a system call of some cost).
+    static std::string findResourceRoot(const char* environmentRoot,
+                                        const std::function<std::string()>& programFolder,
                                         const std::string& builtInRoot);
     // The folder of the running program ("" when it cannot be told).
     static std::string getProgramFolder();

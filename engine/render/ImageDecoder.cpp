@@ -1,6 +1,6 @@
 #include "engine/render/ImageDecoder.h"
 
-#include <cstring>
+#include <string>
 
 #include "engine/render/Image.h"
 
@@ -19,9 +19,7 @@ bool ImageDecoder::decodeInto(const unsigned char* data, std::size_t size, const
               std::to_string(into.height);
         return false;
     }
-    for (int y = 0; y < into.height; ++y) {
-        std::memcpy(into.row(y), image.pixel(0, y), static_cast<std::size_t>(into.width) * 4);
-    }
+    copyPixels(image, into);
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -12,13 +11,6 @@ namespace engine {
 namespace {
 
 std::atomic<uint64_t> nextTextureId{1};
-
-bool allOpaque(const Image& image) {
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
-        if (image.rgba[i] != 255) return false;
-    }
-    return true;
-}
 
 bool allOpaque(const PixelRows& rows) {
     for (int y = 0; y < rows.height; ++y) {
@@ -82,10 +74,7 @@ void Texture2D::writePixelsInto(const PixelRows& into) const {
         opaque_ = false;
         opaqueKnown_ = true;
     }
-    const Image& image = getImage();
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(into.row(y), image.pixel(0, y), static_cast<std::size_t>(width_) * 4);
-    }
+    copyPixels(getImage(), into);
     releasePixels();
 }
 
@@ -102,7 +91,7 @@ void Texture2D::makePixels() const {
                    path_.c_str(), image.width, image.height, width_, height_);
     } else {
         image_ = std::move(image);
-        if (!opaqueKnown_) opaque_ = allOpaque(image_);
+        if (!opaqueKnown_) opaque_ = allOpaque(image_.rows());
         opaqueKnown_ = true;
         return;
     }
@@ -149,7 +138,7 @@ void Texture2D::setImage(Image image) {
     width_ = image.width;
     height_ = image.height;
     image_ = std::move(image);
-    opaque_ = allOpaque(image_);
+    opaque_ = allOpaque(image_.rows());
     ++version_;
 }
 

@@ -165,16 +165,9 @@ std::size_t idatBytes(const std::string& png) {
 TEST(PngWriterTest, TheFileIsTheOneLibpngWrites) {
     std::mt19937 random(11);
     auto encoded = [](const Image& picture) {
-        std::string png;
         std::string error;
-        EXPECT_TRUE(PngWriter::encode(
-            picture,
-            [&png](const void* data, std::size_t size, std::string*) {
-                png.append(static_cast<const char*>(data), size);
-                return true;
-            },
-            &error))
-            << error;
+        const std::string png = testsupport::pngBytes(picture, &error);
+        EXPECT_FALSE(png.empty()) << error;
         return png;
     };
     Image screen = testsupport::solidImage(640, 96, testsupport::Rgba{30, 60, 90, 255});

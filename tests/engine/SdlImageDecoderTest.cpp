@@ -29,16 +29,9 @@ bool decode(const std::string& bytes, Image* out, std::string* error) {
 }
 
 std::string pngOf(const Image& image) {
-    std::string png;
     std::string error;
-    EXPECT_TRUE(engine::PngWriter::encode(
-        image,
-        [&png](const void* data, std::size_t size, std::string*) {
-            png.append(static_cast<const char*>(data), size);
-            return true;
-        },
-        &error))
-        << error;
+    const std::string png = testsupport::pngBytes(image, &error);
+    EXPECT_FALSE(png.empty()) << error;
     return png;
 }
 

@@ -48,15 +48,6 @@ bool blitInto(SDL_Surface* surface, const PixelRows& into) {
 bool pixelsFromSurface(SDL_Surface* surface, const char* what, const PixelRows& into,
                        std::string* error) {
     bool ok = false;
-    if (surface->w != into.width || surface->h != into.height) {
-        if (error) {
-            *error = std::string("cannot read ") + what + " pixels: " + std::to_string(surface->w) +
-                     "x" + std::to_string(surface->h) + " pixels for " +
-                     std::to_string(into.width) + "x" + std::to_string(into.height);
-        }
-        SDL_FreeSurface(surface);
-        return false;
-    }
     if (SDL_HasColorKey(surface)) {
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
         if (!rgba) {
@@ -86,9 +77,7 @@ bool pixelsFromSurface(SDL_Surface* surface, const char* what, const PixelRows& 
 
 bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error) {
     Image image(surface->w, surface->h);
-    const PixelRows rows{image.rgba.data(), image.width, image.height,
-                         static_cast<std::size_t>(image.width) * 4};
-    if (!pixelsFromSurface(surface, what, rows, error)) return false;
+    if (!pixelsFromSurface(surface, what, image.rows(), error)) return false;
     *out = std::move(image);
     return true;
 }

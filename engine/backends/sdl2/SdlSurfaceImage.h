@@ -13,7 +13,7 @@ struct PixelRows;
 // surface: it is freed either way. `what` ("picture", "text") names it in the
 // error.
 bool imageFromSurface(SDL_Surface* surface, const char* what, Image* out, std::string* error);
-// The same into rows of the surface's size (false, and said, for another).
+// The same into rows of the surface's size.
 bool pixelsFromSurface(SDL_Surface* surface, const char* what, const PixelRows& into,
                        std::string* error);
 

@@ -2,9 +2,11 @@
 
 // Pictures that tests draw for themselves: solid blocks and quadrants
 // written as PNG files, and pixel checks on rendered frames.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/render/Image.h"
 
@@ -36,6 +38,19 @@ inline void fillRect(engine::Image& image, int x0, int y0, int w, int h, Rgba c)
 
 inline bool writePicture(const std::string& path, const engine::Image& image) {
     return engine::SdlImageDecoder::writePng(image, path, nullptr);
+}
+
+// The PNG file of an image, as bytes ("" with the reason when it cannot).
+inline std::string pngBytes(const engine::Image& image, std::string* error) {
+    std::string png;
+    const bool ok = engine::PngWriter::encode(
+        image,
+        [&png](const void* data, std::size_t size, std::string*) {
+            png.append(static_cast<const char*>(data), size);
+            return true;
+        },
+        error);
+    return ok ? png : std::string();
 }
 
 inline Rgba pixelAt(const engine::Image& image, int x, int y) {
