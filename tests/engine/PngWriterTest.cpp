@@ -166,7 +166,7 @@ TEST(PngWriterTest, TheFileIsTheOneLibpngWrites) {
     std::mt19937 random(11);
     auto encoded = [](const Image& picture) {
         std::string error;
-        const std::string png = testsupport::pngBytes(picture, &error);
+        std::string png = testsupport::pngBytes(picture, &error);
         EXPECT_FALSE(png.empty()) << error;
         return png;
     };

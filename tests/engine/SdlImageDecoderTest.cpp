@@ -30,7 +30,7 @@ bool decode(const std::string& bytes, Image* out, std::string* error) {
 
 std::string pngOf(const Image& image) {
     std::string error;
-    const std::string png = testsupport::pngBytes(image, &error);
+    std::string png = testsupport::pngBytes(image, &error);
     EXPECT_FALSE(png.empty()) << error;
     return png;
 }
