@@ -189,8 +189,11 @@ int ScreenshotCommand::run(const std::vector<std::string>& args) {
         director.drawScene();
         // The frame's copy takes the memory the pictures leave.
         renderer->dropTextures();
-        engine::Image frame;
-        if (!renderer->readPixels(&frame) ||
+        int width = 0, height = 0;
+        const bool sized = renderer->frameSize(&width, &height);
+        // Read back as the PNG's rows, which are compressed where they lie.
+        engine::PngWriter::Rows frame(sized ? width : 0, sized ? height : 0);
+        if (!sized || !renderer->readPixels(frame.pixels()) ||
             !engine::PngWriter::encode(
                 frame,
                 [&writer](const void* data, std::size_t size, std::string* why) {

@@ -90,7 +90,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     return *this;
 }
 
-bool MappedFile::open(const std::string& path, std::string* error) {
+bool MappedFile::open(const std::string& path, std::string* error, Reads reads) {
     close();
     std::size_t size = 0;
     int fd = openRegular(path, &size, error);
@@ -104,7 +104,7 @@ bool MappedFile::open(const std::string& path, std::string* error) {
     }
     // Read ahead now, so that a later first read finds the pages in memory
     // and never waits for the disk. Only advice: its failure changes nothing.
-    ::madvise(p, size, MADV_WILLNEED);
+    if (reads == Reads::All) ::madvise(p, size, MADV_WILLNEED);
     data_ = static_cast<const unsigned char*>(p);
     size_ = size;
     return true;

@@ -18,11 +18,16 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Maps the file at `path` (a full path) and asks the kernel to read it
-    // ahead. False, with the reason in *error and nothing mapped, when it
-    // cannot be opened, is not a regular file, is empty, or the file system
-    // cannot map it. A file mapped before is released first.
-    bool open(const std::string& path, std::string* error);
+    // How the mapping will be read: all of it soon (a clip), so the kernel
+    // reads it ahead at once, or a few parts of it (a font file, of which
+    // a text needs some tables and glyphs), read when first touched.
+    enum class Reads { All, Some };
+
+    // Maps the file at `path` (a full path). False, with the reason in
+    // *error and nothing mapped, when it cannot be opened, is not a regular
+    // file, is empty, or the file system cannot map it. A file mapped
+    // before is released first.
+    bool open(const std::string& path, std::string* error, Reads reads = Reads::All);
     // What open would map, without mapping it: the file's size and its
     // first `max` bytes (all of a shorter file). False, with the reason,
     // where open would fail or the bytes cannot be read.

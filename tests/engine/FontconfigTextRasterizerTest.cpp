@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,41 @@ TEST(FontconfigTextRasterizerTest, TextIsWhiteCoverageSizedByPixels) {
     request.sizeInPixels = 0;
     EXPECT_FALSE(fonts.rasterize(request, &chinese, &error));
     EXPECT_EQ(error, "font size out of range");
+}
+
+// The lines of this process's memory map that map `file`.
+int mappingsOf(const std::string& file) {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(),
+                                                       file) == 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// A font file is read from one mapping for every size drawn from it, and
+// let go with the rasterizer.
+TEST(FontconfigTextRasterizerTest, AFontFileIsMappedOnceForAllItsSizes) {
+    auto fonts = std::make_unique<FontconfigTextRasterizer>();
+    FontconfigTextRasterizer::FontChoice choice;
+    std::string error;
+    ASSERT_TRUE(fonts->chooseFont("TrebuchetMS", "8", &choice, &error)) << error;
+    EXPECT_EQ(mappingsOf(choice.file), 0);
+    engine::TextRequest request;
+    request.text = "8";
+    request.fontName = "TrebuchetMS";
+    for (float size : {12.0f, 20.0f, 64.0f, 20.0f}) {
+        request.sizeInPixels = size;
+        engine::Image image;
+        ASSERT_TRUE(fonts->rasterize(request, &image, &error)) << error;
+        EXPECT_FALSE(image.isEmpty());
+    }
+    EXPECT_EQ(mappingsOf(choice.file), 1) << choice.file;
+    fonts.reset();
+    EXPECT_EQ(mappingsOf(choice.file), 0) << choice.file;
 }
 
 TEST(FontconfigTextRasterizerTest, ARasterizerOutlivesOneMadeBeforeIt) {

@@ -110,104 +110,130 @@ TEST(PngWriterTest, AFailedFileWriteLeavesTheOldFile) {
               1);
 }
 
-// What libpng writes for the same pixels with the same settings (the
-// fastest level, a hash table half zlib's default, unfiltered rows).
-std::string writtenByLibpng(const Image& image) {
-    struct Out {
-        static void write(png_structp png, png_bytep data, png_size_t size) {
-            static_cast<std::string*>(png_get_io_ptr(png))
-                ->append(reinterpret_cast<char*>(data), size);
-        }
-        static void flush(png_structp) {}
-    };
-    std::string file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.pixel(0, y));
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &file, &Out::write, &Out::flush);
-        png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, Z_BEST_SPEED);
-        png_set_compression_mem_level(png, 7);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    } else {
-        file.clear();
-    }
-    png_destroy_write_struct(&png, &info);
-    return file;
-}
+struct Chunk {
+    std::string type;
+    std::size_t length;
+};
 
-// The bytes of the image data in all IDAT chunks together.
-std::size_t idatBytes(const std::string& png) {
-    std::size_t total = 0;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::size_t length =
-            (static_cast<std::size_t>(static_cast<uint8_t>(png[at])) << 24) |
-            (static_cast<std::size_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
-            (static_cast<std::size_t>(static_cast<uint8_t>(png[at + 2])) << 8) |
-            static_cast<uint8_t>(png[at + 3]);
-        if (png.compare(at + 4, 4, "IDAT") == 0) total += length;
+// The chunks of a PNG file, in order, each checked against its CRC.
+std::vector<Chunk> chunksOf(const std::string& png) {
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto byte = [&png](std::size_t i) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(png[i]));
+        };
+        const std::size_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 |
+                                   byte(at + 3);
+        if (at + 12 + length > png.size()) break;
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        const uint32_t crc = byte(at + 8 + length) << 24 | byte(at + 9 + length) << 16 |
+                             byte(at + 10 + length) << 8 | byte(at + 11 + length);
+        EXPECT_EQ(crc32(0, typeAndData, static_cast<uInt>(4 + length)), crc);
+        chunks.push_back({png.substr(at + 4, 4), length});
         at += 12 + length;
     }
-    return total;
+    return chunks;
 }
 
-// The image data is compressed and cut into chunks by the writer itself,
-// with its checksum taken apart from zlib: the file is still the one libpng
-// writes, byte for byte, whatever the pixels and wherever the stream's end
-// falls against the chunks (8 KiB each). (Below 16 KiB of image data
-// libpng also narrows the window the header announces: there only the
-// pixels are the same, read back by libpng, which checks the checksum.)
-TEST(PngWriterTest, TheFileIsTheOneLibpngWrites) {
-    std::mt19937 random(11);
-    auto encoded = [](const Image& picture) {
-        std::string error;
-        std::string png = testsupport::pngBytes(picture, &error);
-        EXPECT_FALSE(png.empty()) << error;
-        return png;
-    };
-    Image screen = testsupport::solidImage(640, 96, testsupport::Rgba{30, 60, 90, 255});
-    testsupport::fillRect(screen, 20, 10, 200, 40, testsupport::Rgba{250, 250, 250, 255});
-    EXPECT_EQ(encoded(screen), writtenByLibpng(screen));
-    // A dark picture whose first `noisy` pixels get a random red and green:
-    // each one more makes the stream two or three bytes longer, so its end
-    // walks past a chunk boundary; compared wherever it falls near one.
-    int endsAtABoundary = 0;
-    Image picture = testsupport::solidImage(16, 600, testsupport::Rgba{0, 0, 0, 255});
-    auto makeNoisy = [&](std::size_t pixel) {
-        picture.rgba[pixel * 4] = static_cast<uint8_t>(random());
-        picture.rgba[pixel * 4 + 1] = static_cast<uint8_t>(random());
-    };
-    std::size_t noisy = 0;
-    for (; noisy < 2800; ++noisy) makeNoisy(noisy);
-    for (; noisy < 16 * 600 && endsAtABoundary == 0; ++noisy) {
-        makeNoisy(noisy);
-        const std::string ours = encoded(picture);
-        const std::size_t end = idatBytes(ours) % 8192;
-        if (end < 4 || noisy % 500 == 0) {
-            SCOPED_TRACE(std::to_string(noisy) + " noisy pixels");
-            ASSERT_EQ(ours, writtenByLibpng(picture));
-        }
-        // The checksum's four bytes spill into a chunk of their own.
-        if (end < 4) ++endsAtABoundary;
+// Read back by libpng, which checks every chunk's CRC and the stream's
+// checksum.
+std::vector<uint8_t> readByLibpng(const std::string& png) {
+    png_image read{};
+    read.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&read, png.data(), png.size())) {
+        ADD_FAILURE() << read.message;
+        return {};
     }
-    EXPECT_GT(endsAtABoundary, 0) << "no stream ended where a chunk did";
+    read.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> back(PNG_IMAGE_SIZE(read));
+    if (!png_image_finish_read(&read, nullptr, back.data(), 0, nullptr)) {
+        ADD_FAILURE() << read.message;
+        return {};
+    }
+    return back;
+}
+
+// The stream is made whole and cut into IDAT chunks of 8 KiB: every chunk
+// but the last is full, none is empty, wherever the stream's end falls,
+// and libpng reads every size back, the smallest too.
+TEST(PngWriterTest, TheStreamIsCutIntoFullChunks) {
+    std::mt19937 random(11);
+    bool endedOnABoundary = false;
+    bool spannedChunks = false;
+    // Noise in the first `noisy` pixels of a dark picture: each one more
+    // makes the stream a few bytes longer, so its end walks past the chunk
+    // boundaries.
+    Image picture = testsupport::solidImage(16, 600, testsupport::Rgba{0, 0, 0, 255});
+    for (std::size_t noisy = 0; noisy < 16 * 600 && !endedOnABoundary; ++noisy) {
+        picture.rgba[noisy * 4] = static_cast<uint8_t>(random());
+        picture.rgba[noisy * 4 + 1] = static_cast<uint8_t>(random());
+        if (noisy % 50 != 0 && noisy < 2800) continue;
+        std::string error;
+        const std::string png = testsupport::pngBytes(picture, &error);
+        ASSERT_FALSE(png.empty()) << error;
+        const std::vector<Chunk> chunks = chunksOf(png);
+        ASSERT_GE(chunks.size(), 3u);
+        EXPECT_EQ(chunks.front().type, "IHDR");
+        EXPECT_EQ(chunks.back().type, "IEND");
+        std::size_t idat = 0;
+        for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
+            SCOPED_TRACE(std::to_string(noisy) + " noisy pixels, chunk " + std::to_string(i));
+            EXPECT_EQ(chunks[i].type, "IDAT");
+            const bool last = i + 2 == chunks.size();
+            EXPECT_GT(chunks[i].length, 0u);
+            EXPECT_LE(chunks[i].length, 8192u);
+            if (!last) {
+                EXPECT_EQ(chunks[i].length, 8192u);
+            }
+            idat += chunks[i].length;
+        }
+        spannedChunks = spannedChunks || chunks.size() > 3;
+        endedOnABoundary = idat % 8192 == 0;
+        if (endedOnABoundary || noisy % 500 == 0) {
+            SCOPED_TRACE(std::to_string(noisy) + " noisy pixels");
+            EXPECT_EQ(readByLibpng(png), picture.rgba);
+        }
+    }
+    EXPECT_TRUE(spannedChunks);
+    EXPECT_TRUE(endedOnABoundary) << "no stream ended where a chunk did";
 
     for (const Image& small : {testsupport::solidImage(1, 1, testsupport::kClear),
                                testsupport::solidImage(5, 3, testsupport::kRed)}) {
-        png_image read{};
-        read.version = PNG_IMAGE_VERSION;
-        const std::string png = encoded(small);
-        ASSERT_TRUE(png_image_begin_read_from_memory(&read, png.data(), png.size()))
-            << read.message;
-        read.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> back(PNG_IMAGE_SIZE(read));
-        ASSERT_TRUE(png_image_finish_read(&read, nullptr, back.data(), 0, nullptr)) << read.message;
-        EXPECT_EQ(back, small.rgba);
+        std::string error;
+        EXPECT_EQ(readByLibpng(testsupport::pngBytes(small, &error)), small.rgba) << error;
+    }
+}
+
+// Rows written in place between their filter bytes encode as the image
+// does; rows of no pixels are refused.
+TEST(PngWriterTest, RowsWrittenInPlaceEncodeAsTheImage) {
+    Image picture(33, 7);
+    std::mt19937 random(3);
+    for (auto& byte : picture.rgba) byte = static_cast<uint8_t>(random());
+    PngWriter::Rows rows(picture.width, picture.height);
+    const engine::PixelRows pixels = rows.pixels();
+    EXPECT_EQ(pixels.pitch, 1u + 33 * 4);
+    EXPECT_EQ(rows.size(), 7u * (1 + 33 * 4));
+    for (int y = 0; y < picture.height; ++y) {
+        std::memcpy(pixels.row(y), picture.pixel(0, y), 33 * 4);
+    }
+    std::string png;
+    std::string error;
+    ASSERT_TRUE(PngWriter::encode(
+        rows,
+        [&png](const void* data, std::size_t size, std::string*) {
+            png.append(static_cast<const char*>(data), size);
+            return true;
+        },
+        &error))
+        << error;
+    EXPECT_EQ(readByLibpng(png), picture.rgba);
+    EXPECT_EQ(png, testsupport::pngBytes(picture, &error));
+
+    for (const PngWriter::Rows& none : {PngWriter::Rows(0, 5), PngWriter::Rows(5, 0)}) {
+        EXPECT_FALSE(PngWriter::encode(
+            none, [](const void*, std::size_t, std::string*) { return true; }, &error));
+        EXPECT_EQ(error, "no pixels to write");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/backends/sdl2/SdlRenderer.h"
 
+#include "engine/backends/sdl2/PngWriter.h"
 #include "engine/backends/sdl2/SdlImageDecoder.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderView.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -245,6 +247,31 @@ TEST_F(SdlRendererTest, WritesTheFrameAsPng) {
 
     EXPECT_FALSE(renderer->writePng(dir.path() + "/no/such/folder/frame.png", &error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+}
+
+// The frame read back into rows wider than its pixels (a PNG's, each led
+// by a filter byte) fills the pixels and nothing between them; rows of
+// another size are refused.
+TEST_F(SdlRendererTest, ReadsTheFrameIntoRowsOfItsSize) {
+    quad(list, nullptr, Rect(0, 0, 32, 48), Color4B(0, 0, 255, 255));
+    quad(list, nullptr, Rect(32, 0, 32, 24), Color4B(255, 0, 0, 255));
+    renderer->render(list, view, kClearColor);
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer->frameSize(&width, &height));
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    engine::PngWriter::Rows rows(width, height);
+    ASSERT_TRUE(renderer->readPixels(rows.pixels()));
+    const Image expected = frame();
+    for (int y = 0; y < height; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        EXPECT_EQ(rows.bytes()[y * rows.pixels().pitch], 0) << "the filter byte";
+        EXPECT_EQ(std::memcmp(rows.pixels().row(y), expected.pixel(0, y), 64 * 4), 0);
+    }
+    for (const auto& size : {std::make_pair(63, 48), std::make_pair(64, 49)}) {
+        engine::PngWriter::Rows other(size.first, size.second);
+        EXPECT_FALSE(renderer->readPixels(other.pixels()));
+    }
 }
 
 TEST(SdlRendererOffscreenTest, RefusesAnEmptyFrame) {

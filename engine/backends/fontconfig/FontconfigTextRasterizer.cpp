@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "engine/backends/sdl2/SdlSurfaceImage.h"
+#include "engine/platform/MappedFile.h"
 #include "engine/render/FontName.h"
 #include "engine/render/Image.h"
 
@@ -68,6 +70,10 @@ struct FontconfigTextRasterizer::Libraries {
     FcConfig* config = nullptr;
     bool ttfStarted = false;
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    // Each font file mapped once, for all its sizes: FreeType reads the
+    // tables it needs from memory, as it does with a file it opens itself,
+    // instead of seeking and reading a file a few bytes at a time.
+    std::map<std::string, MappedFile> files;
 
     Libraries() {
         config = FcInitLoadConfigAndFonts();
@@ -90,13 +96,34 @@ struct FontconfigTextRasterizer::Libraries {
             if (error) *error = std::string("SDL2_ttf could not be started: ") + TTF_GetError();
             return nullptr;
         }
-        TTF_Font* font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
+        TTF_Font* font = nullptr;
+        if (const MappedFile* file = mapped(choice.file)) {
+            font = TTF_OpenFontIndexRW(
+                SDL_RWFromConstMem(file->getData(), static_cast<int>(file->getSize())), 1,
+                pixels, choice.index);
+        } else {
+            // Opened by name, so a file that cannot be read says why as before.
+            font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
+        }
         if (!font) {
             if (error) *error = "cannot open " + choice.file + ": " + TTF_GetError();
             return nullptr;
         }
         fonts[key] = font;
         return font;
+    }
+
+    // Null where the file cannot be mapped, or is too large for a memory
+    // stream; the next try maps it again.
+    const MappedFile* mapped(const std::string& path) {
+        auto found = files.find(path);
+        if (found != files.end()) return &found->second;
+        MappedFile file;
+        std::string ignored;
+        if (!file.open(path, &ignored, MappedFile::Reads::Some) || file.getSize() > static_cast<std::size_t>(INT_MAX)) {
+            return nullptr;
+        }
+        return &files.emplace(path, std::move(file)).first->second;
     }
 };
 

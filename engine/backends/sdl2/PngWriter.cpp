@@ -2,14 +2,13 @@
 
 #include <libdeflate.h>
 #include <png.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
 
 #include "engine/platform/SafeFileWriter.h"
-#include "engine/render/Image.h"
 
 namespace engine {
 namespace {
@@ -18,13 +17,11 @@ namespace {
 // writer cuts them.
 constexpr std::size_t kChunkSize = 8192;
 
-// What libpng's callbacks hand back to the encoder, and the compressor's
-// state: plain data, made and freed outside the frame that may jump.
+// What libpng's callbacks hand back to the encoder: plain data, made and
+// freed outside the frame that may jump.
 struct Encoding {
     const PngWriter::Sink* sink;
     std::string error;
-    z_stream zip{};
-    unsigned char chunk[kChunkSize];
 };
 
 [[noreturn]] void onError(png_structp png, png_const_charp message) {
@@ -45,108 +42,93 @@ void onFlush(png_structp) {}
 const png_byte kIdat[5] = "IDAT";
 const png_byte kIend[5] = "IEND";
 
-// Deflates `size` bytes into the chunk buffer, writing out each one that
-// fills; with Z_FINISH, to the end of the stream.
-void deflateInto(png_structp png, Encoding* e, const unsigned char* data, std::size_t size,
-                 int flush) {
-    z_stream& zip = e->zip;
-    zip.next_in = const_cast<unsigned char*>(data);
-    zip.avail_in = static_cast<uInt>(size);
-    for (;;) {
-        const int result = deflate(&zip, flush);
-        if (result == Z_STREAM_ERROR) png_error(png, "cannot compress");
-        if (zip.avail_out == 0) {
-            png_write_chunk(png, kIdat, e->chunk, kChunkSize);
-            zip.next_out = e->chunk;
-            zip.avail_out = kChunkSize;
-            continue;
-        }
-        if (flush == Z_FINISH ? result == Z_STREAM_END : zip.avail_in == 0) return;
-    }
-}
-
 // Only plain data lives in this frame, as the jump back from an error
-// skips destructors.
-//
-// libpng writes the signature, the header and the end; the image data is
-// deflated here into the zlib stream libpng would make (the fastest level,
-// unfiltered rows, a hash table half zlib's default size) but with its
-// checksum taken by libdeflate, ten times quicker than zlib's: the file is
-// the same byte for byte.
-bool encodeRows(png_structp png, png_infop info, const Image& image, Encoding* e) {
+// skips destructors. libpng writes the signature, the header, the chunks
+// and the end; the zlib stream in between is made beforehand.
+bool writeChunks(png_structp png, png_infop info, int width, int height,
+                 const unsigned char* stream, std::size_t size) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    z_stream& zip = e->zip;
-    // The zlib header for a 32 KiB window at the fastest level.
-    e->chunk[0] = 0x78;
-    e->chunk[1] = 0x01;
-    zip.next_out = e->chunk + 2;
-    zip.avail_out = kChunkSize - 2;
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    const unsigned char none = PNG_FILTER_VALUE_NONE;
-    uint32_t adler = 1;
-    for (int y = 0; y < image.height; ++y) {
-        const unsigned char* row = image.rgba.data() + static_cast<std::size_t>(y) * stride;
-        adler = libdeflate_adler32(adler, &none, 1);
-        adler = libdeflate_adler32(adler, row, stride);
-        deflateInto(png, e, &none, 1, Z_NO_FLUSH);
-        deflateInto(png, e, row, stride, Z_NO_FLUSH);
+    for (std::size_t at = 0; at < size; at += kChunkSize) {
+        png_write_chunk(png, kIdat, stream + at, std::min(kChunkSize, size - at));
     }
-    deflateInto(png, e, nullptr, 0, Z_FINISH);
-    // What is left of the stream, and its checksum (most significant byte
-    // first), in the last IDAT chunks.
-    unsigned char tail[4] = {
-        static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
-        static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
-    std::size_t used = kChunkSize - zip.avail_out;
-    for (unsigned char byte : tail) {
-        if (used == kChunkSize) {
-            png_write_chunk(png, kIdat, e->chunk, used);
-            used = 0;
-        }
-        e->chunk[used++] = byte;
-    }
-    png_write_chunk(png, kIdat, e->chunk, used);
     png_write_chunk(png, kIend, nullptr, 0);
     return true;
 }
 
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
 }  // namespace
 
-bool PngWriter::encode(const Image& image, const Sink& sink, std::string* error) {
+PngWriter::Rows::Rows(int width, int height)
+    : width_(std::max(0, width)),
+      height_(width > 0 ? std::max(0, height) : 0),
+      size_(static_cast<std::size_t>(height_) * (1 + static_cast<std::size_t>(width_) * 4)),
+      bytes_(new unsigned char[size_ ? size_ : 1]) {
+    const std::size_t pitch = 1 + static_cast<std::size_t>(width_) * 4;
+    for (std::size_t at = 0; at < size_; at += pitch) bytes_[at] = PNG_FILTER_VALUE_NONE;
+}
+
+PixelRows PngWriter::Rows::pixels() const {
+    return {bytes_.get() + 1, width_, height_, 1 + static_cast<std::size_t>(width_) * 4};
+}
+
+bool PngWriter::encode(const Rows& rows, const Sink& sink, std::string* error) {
     std::string ignored;
     std::string& why = error ? *error : ignored;
-    if (image.isEmpty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (rows.size() == 0) {
         why = "no pixels to write";
         return false;
     }
-    auto encoding = std::make_unique<Encoding>();
-    encoding->sink = &sink;
-    // Raw deflate: the zlib header and checksum are written with the data.
-    if (deflateInit2(&encoding->zip, Z_BEST_SPEED, Z_DEFLATED, -15, 7, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    // The whole stream in one call, at the fastest level: libdeflate's is
+    // quicker than zlib's and its stream smaller, and it takes the
+    // checksum too.
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(1));
+    if (!compressor) {
         why = "out of memory";
         return false;
     }
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    // Only the part the stream fills is ever touched.
+    std::unique_ptr<unsigned char[]> stream(new unsigned char[bound]);
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor.get(), rows.bytes(), rows.size(), stream.get(), bound);
+    compressor.reset();
+    if (size == 0) {
+        why = "cannot compress the picture";
+        return false;
+    }
+    Encoding encoding{&sink, {}};
     png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, encoding.get(), &onError, &onWarning);
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoding, &onError, &onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        deflateEnd(&encoding->zip);
         why = "out of memory";
         return false;
     }
-    png_set_write_fn(png, encoding.get(), &onWrite, &onFlush);
-    const bool ok = encodeRows(png, info, image, encoding.get());
+    png_set_write_fn(png, &encoding, &onWrite, &onFlush);
+    const bool ok = writeChunks(png, info, rows.width(), rows.height(), stream.get(), size);
     png_destroy_write_struct(&png, &info);
-    deflateEnd(&encoding->zip);
-    if (!ok) why = encoding->error.empty() ? "cannot encode the picture" : encoding->error;
+    if (!ok) why = encoding.error.empty() ? "cannot encode the picture" : encoding.error;
     return ok;
+}
+
+bool PngWriter::encode(const Image& image, const Sink& sink, std::string* error) {
+    if (image.isEmpty() ||
+        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+        if (error) *error = "no pixels to write";
+        return false;
+    }
+    Rows rows(image.width, image.height);
+    copyPixels(image, rows.pixels());
+    return encode(rows, sink, error);
 }
 
 bool PngWriter::writeFile(const Image& image, const std::string& path, std::string* error) {

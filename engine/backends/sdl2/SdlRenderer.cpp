@@ -280,28 +280,39 @@ void SdlRenderer::render(const DrawList& list, const RenderView& view, const Col
     dropStaleTextures();
 }
 
-bool SdlRenderer::readPixels(Image* out) const {
+bool SdlRenderer::frameSize(int* width, int* height) const {
     if (!renderer_) return false;
     if (surface_) {
-        SDL_RenderFlush(renderer_);
-        Image image(surface_->w, surface_->h);
-        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-        const auto* src = static_cast<const unsigned char*>(surface_->pixels);
-        for (int y = 0; y < surface_->h; ++y) {
-            std::memcpy(image.pixel(0, y), src + static_cast<std::size_t>(y) * surface_->pitch,
-                        static_cast<std::size_t>(surface_->w) * 4);
-        }
-        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-        *out = std::move(image);
+        *width = surface_->w;
+        *height = surface_->h;
         return true;
     }
+    return SDL_GetRendererOutputSize(renderer_, width, height) == 0 && *width > 0 && *height > 0;
+}
+
+bool SdlRenderer::readPixels(const PixelRows& into) const {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-    Image image(w, h);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             w * 4) != 0) {
-        return false;
+    if (!frameSize(&w, &h) || into.width != w || into.height != h) return false;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+        if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+        const auto* src = static_cast<const unsigned char*>(surface_->pixels);
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(into.row(y), src + static_cast<std::size_t>(y) * surface_->pitch,
+                        static_cast<std::size_t>(w) * 4);
+        }
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        return true;
     }
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, into.data,
+                                static_cast<int>(into.pitch)) == 0;
+}
+
+bool SdlRenderer::readPixels(Image* out) const {
+    int w = 0, h = 0;
+    if (!frameSize(&w, &h)) return false;
+    Image image(w, h);
+    if (!readPixels(image.rows())) return false;
     *out = std::move(image);
     return true;
 }

@@ -13,6 +13,7 @@
 namespace engine {
 
 struct Image;
+struct PixelRows;
 
 // Draws a frame's list of textured triangles with SDL's renderer: on a
 // window's renderer, or on SDL's software renderer over a surface in memory,
@@ -37,6 +38,9 @@ public:
 
     // The last frame's pixels (RGBA, rows top down).
     bool readPixels(Image* out) const;
+    // The same into rows of the frame's size (frameSize), wherever they are.
+    bool readPixels(const PixelRows& into) const;
+    bool frameSize(int* width, int* height) const;
     bool writePng(const std::string& path, std::string* error = nullptr) const;
 
     // Geometry calls of the last frame (what the statistics overlay shows).
