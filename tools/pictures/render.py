@@ -59,14 +59,40 @@ def rsvg(args, source, output):
     subprocess.run(["rsvg-convert", *args, "-o", output, os.path.join(SOURCES, source)], check=True)
 
 
+def has_transparency_chunk(path):
+    """Whether a PNG keeps its transparency in a tRNS chunk (a palette's
+    alpha), read from the chunk list."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = 8
+    while at + 8 <= len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        if data[at + 4:at + 8] == b"tRNS":
+            return True
+        at += 12 + length
+    return False
+
+
 def repack(path):
     """Rewrites a PNG losslessly for quick decoding: unfiltered rows at the
     fastest deflate level, and a palette where the picture has at most 256
     colours. rsvg-convert's filtered, tightly packed stream makes zlib copy
     the long flat runs of these pictures byte after byte, and the screens
     decode them every time they start: this way it is four times quicker,
-    for a few kilobytes more."""
-    subprocess.run(["optipng", "-quiet", "-force", "-f0", "-zc1", "-zm8", "-zs0", path], check=True)
+    for a few kilobytes more.
+
+    A picture with transparency keeps rsvg-convert's RGBA instead of a
+    palette: libpng would expand such a palette to RGBA pixel by pixel on
+    every start, which costs more than reading the longer flat runs."""
+    original = path + ".rgba"
+    shutil.copyfile(path, original)
+    options = ["-quiet", "-force", "-f0", "-zc1", "-zm8", "-zs0"]
+    subprocess.run(["optipng", *options, path], check=True)
+    if has_transparency_chunk(path):
+        os.replace(original, path)
+        subprocess.run(["optipng", *options, "-nc", "-nb", "-np", path], check=True)
+    else:
+        os.remove(original)
 
 
 def render(out):
