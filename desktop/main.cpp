@@ -44,6 +44,8 @@ int runCommand(const std::vector<std::string>& args) {
         case Command::Term:
             return vocalino::TermCommand::run(rest);
         case Command::Screenshot:
+            // Drawn in memory only: no display or sound library is needed.
+            engine::DrawingModule::setOffscreenOnly(true);
             return runDrawingCommand("vocalino_drawing_screenshot", " screenshot", rest);
         case Command::Window:
             break;

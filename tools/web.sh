@@ -41,55 +41,14 @@ case "${1:-build}" in
     ;;
 esac
 
-for tool in emcc emcmake node /usr/bin/python3 apt-get dpkg-source fc-match; do
+for tool in emcc emcmake node /usr/bin/python3 fc-match; do
   command -v "$tool" >/dev/null || { say "$tool is missing; run tools/setup.sh"; exit 1; }
 done
 
 # --- the outside libraries, from Debian's source packages -------------------
-# The mirror the machine already uses, as a deb-src line for bookworm.
-mirror() {
-  local uri=""
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    uri=$(awk '$1 == "deb" && $3 ~ /^bookworm$/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$f")
-    [ -n "$uri" ] && break
-  done
-  if [ -z "$uri" ]; then
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      uri=$(awk 'BEGIN { RS = ""; FS = "\n" }
-        /Suites:[^\n]*bookworm([ \n]|$)/ { for (i = 1; i <= NF; i++) if ($i ~ /^URIs:/) { split($i, a, " "); print a[2]; exit } }' "$f")
-      [ -n "$uri" ] && break
-    done
-  fi
-  [ -n "$uri" ] || { say "no bookworm mirror in /etc/apt; cannot fetch sources"; exit 1; }
-  echo "$uri"
-}
-
-apt_private() {
-  apt-get -o Dir::Etc::SourceList="$deps/apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
-    -o Dir::State::Lists="$deps/apt/lists" -o Dir::Cache="$deps/apt/cache" \
-    -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
-}
-
 # Unpacks the source package into $deps/src/NAME once, patches applied.
 fetch_source() {
-  local name=$1
-  [ -d "$deps/src/$name" ] && return 0
-  mkdir -p "$deps/apt/lists/partial" "$deps/apt/cache/archives/partial" "$deps/src/dl"
-  if [ ! -f "$deps/apt/sources.list" ]; then
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $(mirror) bookworm main" \
-      >"$deps/apt/sources.list"
-  fi
-  if [ -z "$(ls "$deps/apt/lists" | grep -i sources || true)" ]; then
-    say "reading the source package lists"
-    apt_private update -qq >&2
-  fi
-  say "fetching the source of $name"
-  (cd "$deps/src/dl" && apt_private source --download-only -qq "$name" >&2)
-  local dsc
-  dsc=$(ls "$deps/src/dl/${name}"_*.dsc | head -n 1)
-  dpkg-source --no-check -x "$dsc" "$deps/src/$name" >/dev/null
+  "$root/tools/debian-source.sh" "$deps" "$1" >/dev/null
 }
 
 build_pugixml() {

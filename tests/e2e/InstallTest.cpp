@@ -48,9 +48,9 @@ protected:
     }
     // The installed program, run from an unrelated folder with no hint where
     // its files are.
-    std::string vocalino(const std::string& args) {
-        return output("cd / && env -u VOCALINO_RESOURCES -u VOCALINO_JAR '" + prefix->path() +
-                      "/bin/vocalino' " + args);
+    std::string vocalino(const std::string& args, const std::string& env = "") {
+        return output("cd / && env -u VOCALINO_RESOURCES -u VOCALINO_JAR " + env + " '" +
+                      prefix->path() + "/bin/vocalino' " + args);
     }
     static TempDir* prefix;
     static bool installed;
@@ -68,6 +68,15 @@ TEST_F(InstallTest, ProgramRunsFromThePrefixWithItsOwnResources) {
     const std::string png = prefix->file("shot.png");
     vocalino("screenshot '" + png + "' 7");
     EXPECT_TRUE(isFile(png));
+#ifdef VOCALINO_OFFSCREEN_SDL_LIBRARY
+    // The screenshot takes the installed SDL2 without displays and sound.
+    const std::string offscreen = prefix->path() + "/lib/vocalino/offscreen/libSDL2-2.0.so.0";
+    EXPECT_TRUE(isFile(offscreen));
+    const std::string loaded =
+        vocalino("screenshot '" + png + "' 7 2>&1 | grep 'calling init'", "LD_DEBUG=libs");
+    EXPECT_NE(loaded.find("/lib/vocalino/offscreen/libSDL2-2.0.so.0"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("libX11"), std::string::npos) << loaded;
+#endif
     EXPECT_TRUE(isFile(prefix->path() + "/share/vocalino/vocalino.jar"));
     EXPECT_TRUE(isFile(prefix->path() + "/share/vocalino/vocalino.jsa"));
 }

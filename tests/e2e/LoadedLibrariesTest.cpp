@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -82,5 +84,72 @@ TEST(LoadedLibraries, TheScreenshotOpensTheDrawingModule) {
     EXPECT_TRUE(loadsAny(libraries, {"libvocalino-drawing.so"}, &which)) << listed(libraries);
     EXPECT_TRUE(loadsAny(libraries, {"libSDL2_ttf"}, &which)) << listed(libraries);
 }
+
+#ifdef VOCALINO_OFFSCREEN_SDL_LIBRARY
+const std::vector<std::string> kDisplaysAndSound = {
+    "libX11",   "libxcb",    "libwayland", "libdecor",   "libdrm",    "libgbm",
+    "libpulse", "libasound", "libdbus",    "libsystemd", "libsndfile"};
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Drawing only into memory, the screenshot takes the SDL2 built without
+// displays and sound, and none of the libraries the system's SDL2 needs
+// for them.
+TEST(LoadedLibraries, TheScreenshotLoadsNoDisplayOrSoundLibrary) {
+    e2e::TempDir dir;
+    const e2e::Outcome run =
+        e2e::vocalino({"screenshot", dir.file("a.png"), "1+2="}, {"LD_DEBUG=libs"});
+    ASSERT_EQ(run.status, 0);
+    const std::set<std::string> libraries = loadedLibraries(run);
+    EXPECT_EQ(libraries.count(VOCALINO_OFFSCREEN_SDL_LIBRARY), 1u) << listed(libraries);
+    std::string which;
+    EXPECT_FALSE(loadsAny(libraries, kDisplaysAndSound, &which)) << which << listed(libraries);
+    EXPECT_LE(libraries.size(), 30u) << listed(libraries);
+    // The window still draws with the system's SDL2, which shows it.
+    const e2e::Outcome help = e2e::vocalino({"--help"}, {"LD_DEBUG=libs"});
+    EXPECT_EQ(loadedLibraries(help).count(VOCALINO_OFFSCREEN_SDL_LIBRARY), 0u);
+}
+
+// That SDL2 draws every screen as the system's does: the same states give
+// the same files (the writer is the same, so the same pixels are the same
+// bytes) with the system's SDL2 loaded first, which every library then takes.
+TEST(LoadedLibraries, TheOffscreenSdlDrawsAsTheSystemsDoes) {
+    e2e::TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        const char* frame;
+    } cases[] = {
+        {"calculation", {"1", "2", ".", "5", "*", "3", "-", "4", "/", "2", "="}, "640x960"},
+        {"error", {"1", "/", "0", "="}, "750x1334"},
+        {"speaking", {"1", "2", "3", "speak", "wait:0.3"}, "640x960"},
+        {"settings", {"tap:600,880"}, "1000x1000"},
+        {"about", {"tap:26,452", "wait:0.2"}, "320x480"},
+        {"toast", {"back"}, "640x960"},
+    };
+    for (const Case& c : cases) {
+        for (const char* language : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + language);
+            std::vector<std::string> args = {"screenshot", "--system-language",
+                                             language,     "--frame",
+                                             c.frame,      dir.file("offscreen.png")};
+            args.insert(args.end(), c.steps.begin(), c.steps.end());
+            const e2e::Outcome offscreen = e2e::vocalino(args);
+            args[5] = dir.file("system.png");
+            const e2e::Outcome system =
+                e2e::vocalino(args, {std::string("LD_PRELOAD=") + VOCALINO_SYSTEM_SDL_LIBRARY});
+            ASSERT_EQ(offscreen.status, 0) << offscreen.err;
+            ASSERT_EQ(system.status, 0) << system.err;
+            EXPECT_EQ(offscreen.err, system.err);
+            const std::string drawn = fileBytes(dir.file("offscreen.png"));
+            EXPECT_GT(drawn.size(), 1000u);
+            EXPECT_TRUE(drawn == fileBytes(dir.file("system.png")));
+        }
+    }
+}
+#endif
 
 }  // namespace

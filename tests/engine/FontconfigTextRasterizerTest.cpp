@@ -122,8 +122,8 @@ int mappingsOf(const std::string& file) {
     std::ifstream maps("/proc/self/maps");
     int count = 0;
     for (std::string line; std::getline(maps, line);) {
-        if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(),
-                                                       file) == 0) {
+        if (line.size() >= file.size() &&
+            line.compare(line.size() - file.size(), file.size(), file) == 0) {
             ++count;
         }
     }

@@ -122,8 +122,8 @@ std::vector<Chunk> chunksOf(const std::string& png) {
         const auto byte = [&png](std::size_t i) {
             return static_cast<uint32_t>(static_cast<uint8_t>(png[i]));
         };
-        const std::size_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 |
-                                   byte(at + 3);
+        const std::size_t length =
+            byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
         if (at + 12 + length > png.size()) break;
         const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + at + 4);
         const uint32_t crc = byte(at + 8 + length) << 24 | byte(at + 9 + length) << 16 |

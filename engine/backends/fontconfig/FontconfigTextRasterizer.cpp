@@ -99,8 +99,8 @@ struct FontconfigTextRasterizer::Libraries {
         TTF_Font* font = nullptr;
         if (const MappedFile* file = mapped(choice.file)) {
             font = TTF_OpenFontIndexRW(
-                SDL_RWFromConstMem(file->getData(), static_cast<int>(file->getSize())), 1,
-                pixels, choice.index);
+                SDL_RWFromConstMem(file->getData(), static_cast<int>(file->getSize())), 1, pixels,
+                choice.index);
         } else {
             // Opened by name, so a file that cannot be read says why as before.
             font = TTF_OpenFontIndex(choice.file.c_str(), pixels, choice.index);
@@ -120,7 +120,8 @@ struct FontconfigTextRasterizer::Libraries {
         if (found != files.end()) return &found->second;
         MappedFile file;
         std::string ignored;
-        if (!file.open(path, &ignored, MappedFile::Reads::Some) || file.getSize() > static_cast<std::size_t>(INT_MAX)) {
+        if (!file.open(path, &ignored, MappedFile::Reads::Some) ||
+            file.getSize() > static_cast<std::size_t>(INT_MAX)) {
             return nullptr;
         }
         return &files.emplace(path, std::move(file)).first->second;

@@ -12,6 +12,7 @@ namespace {
 
 struct State {
     bool enabled = true;
+    bool offscreenOnly = false;
     bool tried = false;
     void* handle = nullptr;
     std::string error;
@@ -53,6 +54,15 @@ std::string DrawingModule::getPath() {
 
 void DrawingModule::setEnabled(bool enabled) { state().enabled = enabled; }
 
+void DrawingModule::setOffscreenOnly(bool offscreenOnly) { state().offscreenOnly = offscreenOnly; }
+
+std::string DrawingModule::offscreenSdlPath() {
+    const std::string module = getPath();
+    const auto slash = module.rfind('/');
+    return (slash == std::string::npos ? std::string() : module.substr(0, slash + 1)) +
+           "offscreen/libSDL2-2.0.so.0";
+}
+
 bool DrawingModule::isEnabled() { return state().enabled; }
 
 bool DrawingModule::isLoaded() { return state().handle != nullptr; }
@@ -65,6 +75,13 @@ bool DrawingModule::load(std::string* error) {
             s.error = "this command draws nothing";
         } else {
             const std::string path = getPath();
+            if (s.offscreenOnly) {
+                // Its name is the system SDL2's, so every library that needs
+                // SDL2 takes this one, already open. Where it is missing or
+                // will not open, the system's draws the same pixels.
+                const std::string sdl = offscreenSdlPath();
+                if (::access(sdl.c_str(), F_OK) == 0) dlopen(sdl.c_str(), RTLD_LAZY | RTLD_LOCAL);
+            }
             // Never closed: textures, fonts and SDL's exit handlers live in it.
             // Lazily: the module itself is linked to bind all its calls at
             // once; SDL2 and the sixty libraries under it would otherwise

@@ -35,6 +35,15 @@ public:
     static std::unique_ptr<ImageDecoder> makeImageDecoder(std::string* error);
     static std::unique_ptr<TextRasterizer> makeTextRasterizer(std::string* error);
 
+    // For a host that draws only into memory (screenshot): SDL2 built
+    // without displays and sound, offscreen/libSDL2-2.0.so.0 beside the
+    // module, is opened first when it is there, so that the module and the
+    // libraries under it bind to it instead of the system's SDL2 and the
+    // fifty display and sound libraries that one stands on. Off by default;
+    // set before the module is opened.
+    static void setOffscreenOnly(bool offscreenOnly);
+    static std::string offscreenSdlPath();
+
     // The file to open: the module beside this library, unless set.
     static void setPath(const std::string& path);
     static std::string getPath();
