@@ -74,17 +74,6 @@ TEST(LoadedLibraries, CommandsThatDrawNothingLoadNoDrawingLibraries) {
     }
 }
 
-TEST(LoadedLibraries, TheScreenshotOpensTheDrawingModule) {
-    e2e::TempDir dir;
-    const e2e::Outcome run =
-        e2e::vocalino({"screenshot", dir.file("a.png"), "1+2="}, {"LD_DEBUG=libs"});
-    ASSERT_EQ(run.status, 0);
-    const std::set<std::string> libraries = loadedLibraries(run);
-    std::string which;
-    EXPECT_TRUE(loadsAny(libraries, {"libvocalino-drawing.so"}, &which)) << listed(libraries);
-    EXPECT_TRUE(loadsAny(libraries, {"libSDL2_ttf"}, &which)) << listed(libraries);
-}
-
 #ifdef VOCALINO_OFFSCREEN_SDL_LIBRARY
 const std::vector<std::string> kDisplaysAndSound = {
     "libX11",   "libxcb",    "libwayland", "libdecor",   "libdrm",    "libgbm",
@@ -94,25 +83,31 @@ std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+#endif
 
 // Drawing only into memory, the screenshot takes the SDL2 built without
-// displays and sound, and none of the libraries the system's SDL2 needs
-// for them.
-TEST(LoadedLibraries, TheScreenshotLoadsNoDisplayOrSoundLibrary) {
+// displays and sound (where the build made it), and none of the libraries
+// the system's SDL2 needs for them.
+TEST(LoadedLibraries, TheScreenshotOpensTheDrawingModule) {
     e2e::TempDir dir;
     const e2e::Outcome run =
         e2e::vocalino({"screenshot", dir.file("a.png"), "1+2="}, {"LD_DEBUG=libs"});
     ASSERT_EQ(run.status, 0);
     const std::set<std::string> libraries = loadedLibraries(run);
-    EXPECT_EQ(libraries.count(VOCALINO_OFFSCREEN_SDL_LIBRARY), 1u) << listed(libraries);
     std::string which;
+    EXPECT_TRUE(loadsAny(libraries, {"libvocalino-drawing.so"}, &which)) << listed(libraries);
+    EXPECT_TRUE(loadsAny(libraries, {"libSDL2_ttf"}, &which)) << listed(libraries);
+#ifdef VOCALINO_OFFSCREEN_SDL_LIBRARY
+    EXPECT_EQ(libraries.count(VOCALINO_OFFSCREEN_SDL_LIBRARY), 1u) << listed(libraries);
     EXPECT_FALSE(loadsAny(libraries, kDisplaysAndSound, &which)) << which << listed(libraries);
     EXPECT_LE(libraries.size(), 30u) << listed(libraries);
     // The window still draws with the system's SDL2, which shows it.
     const e2e::Outcome help = e2e::vocalino({"--help"}, {"LD_DEBUG=libs"});
     EXPECT_EQ(loadedLibraries(help).count(VOCALINO_OFFSCREEN_SDL_LIBRARY), 0u);
+#endif
 }
 
+#ifdef VOCALINO_OFFSCREEN_SDL_LIBRARY
 // That SDL2 draws every screen as the system's does: the same states give
 // the same files (the writer is the same, so the same pixels are the same
 // bytes) with the system's SDL2 loaded first, which every library then takes.

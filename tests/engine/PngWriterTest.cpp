@@ -217,16 +217,9 @@ TEST(PngWriterTest, RowsWrittenInPlaceEncodeAsTheImage) {
     for (int y = 0; y < picture.height; ++y) {
         std::memcpy(pixels.row(y), picture.pixel(0, y), 33 * 4);
     }
-    std::string png;
     std::string error;
-    ASSERT_TRUE(PngWriter::encode(
-        rows,
-        [&png](const void* data, std::size_t size, std::string*) {
-            png.append(static_cast<const char*>(data), size);
-            return true;
-        },
-        &error))
-        << error;
+    const std::string png = testsupport::pngBytes(rows, &error);
+    ASSERT_FALSE(png.empty()) << error;
     EXPECT_EQ(readByLibpng(png), picture.rgba);
     EXPECT_EQ(png, testsupport::pngBytes(picture, &error));
 

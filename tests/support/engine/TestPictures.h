@@ -40,8 +40,10 @@ inline bool writePicture(const std::string& path, const engine::Image& image) {
     return engine::SdlImageDecoder::writePng(image, path, nullptr);
 }
 
-// The PNG file of an image, as bytes ("" with the reason when it cannot).
-inline std::string pngBytes(const engine::Image& image, std::string* error) {
+// The PNG file of an image or of PNG rows, as bytes ("" with the reason
+// when it cannot).
+template <typename Pixels>
+std::string pngBytes(const Pixels& image, std::string* error) {
     std::string png;
     const bool ok = engine::PngWriter::encode(
         image,
