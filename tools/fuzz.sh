@@ -29,8 +29,10 @@ for target in "$dir"/fuzz/*Fuzz; do
   seeds=()
   [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
   echo "== $name (${seconds}s)"
+  # One allocation past 512 MB is a report at once (the largest picture
+  # allowed needs 64 MB), not only once the process has grown past 2 GB.
   "$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -runs=20000000 -timeout=10 \
-    -rss_limit_mb=2048 -max_len="${max_len[$name]:-4096}" -artifact_prefix="$artifacts" \
-    -print_final_stats=1
+    -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len="${max_len[$name]:-4096}" \
+    -artifact_prefix="$artifacts" -print_final_stats=1
 done
 echo "fuzz: no reports"

@@ -26,6 +26,10 @@ TEST(PngHeaderReaderTest, SizesFromTheHeaderAndClearRefusals) {
     const std::string good = pngBytes(dir, 37, 5);
     std::string badCrc = good;
     badCrc[29] ^= 0x55;
+    // A text chunk after the header whose length says 1.8 GB: refused
+    // before libpng makes room for it, not when its data runs out.
+    std::string longChunk = good;
+    longChunk.insert(33, std::string("\x6c\x00\x00\x25tEXtdate:create", 19));
     struct Case {
         const char* name;
         std::string bytes;
@@ -42,6 +46,8 @@ TEST(PngHeaderReaderTest, SizesFromTheHeaderAndClearRefusals) {
         {"cut in the header", good.substr(0, 20), ImageDecoder::SizeResult::NotAPicture, 0, 0,
          "not a picture"},
         {"a broken checksum", badCrc, ImageDecoder::SizeResult::NotAPicture, 0, 0, "not a picture"},
+        {"a chunk longer than the file", longChunk, ImageDecoder::SizeResult::NotAPicture, 0, 0,
+         "not a picture: the file ends inside a chunk"},
         {"wider than allowed", good, ImageDecoder::SizeResult::NotAPicture, 0, 0,
          "picture of 37x5 pixels is out of range", 36},
     };

@@ -60,6 +60,10 @@ ImageDecoder::SizeResult PngHeaderReader::read(const unsigned char* data, std::s
     Source source{data, size, 0};
     png_uint_32 w = 0, h = 0;
     std::string why;
+    if (!chunksWhole(data, size, Upto::ImageData)) {
+        if (error) *error = "not a picture: the file ends inside a chunk";
+        return ImageDecoder::SizeResult::NotAPicture;
+    }
     if (!readInfo(&source, &w, &h, &why)) {
         if (error) *error = "not a picture: " + (why.empty() ? std::string("broken header") : why);
         return ImageDecoder::SizeResult::NotAPicture;
@@ -75,6 +79,19 @@ ImageDecoder::SizeResult PngHeaderReader::read(const unsigned char* data, std::s
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return ImageDecoder::SizeResult::Known;
+}
+
+bool PngHeaderReader::chunksWhole(const unsigned char* data, std::size_t size, Upto upto) {
+    std::size_t at = 8;  // after the signature
+    while (size >= at && size - at >= 8) {
+        const std::size_t length = png_get_uint_32(data + at);
+        const char* type = reinterpret_cast<const char*>(data + at + 4);
+        if (upto == Upto::ImageData && std::memcmp(type, "IDAT", 4) == 0) return true;
+        if (size - at < 12 || length > size - at - 12) return false;
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace engine

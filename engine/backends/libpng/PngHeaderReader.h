@@ -19,6 +19,13 @@ public:
     // or whose size is beyond maxSide.
     static ImageDecoder::SizeResult read(const unsigned char* data, std::size_t size, int maxSide,
                                          int* width, int* height, std::string* error);
+
+    // Whether every chunk of a PNG lies whole inside the bytes, up to the
+    // first image data (all a header needs) or up to the end. A length that
+    // runs past the file is never handed to libpng, which would first make
+    // room for it: a broken one can ask for gigabytes.
+    enum class Upto { ImageData, End };
+    static bool chunksWhole(const unsigned char* data, std::size_t size, Upto upto);
 };
 
 }  // namespace engine

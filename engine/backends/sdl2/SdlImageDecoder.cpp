@@ -22,22 +22,6 @@ std::string sizeText(long long width, long long height) {
 
 enum class Format { Png, Jpeg };
 
-// Whether every chunk of the PNG lies whole inside the bytes, up to IEND.
-// SDL2_image's reader takes a short read for a full one and hands libpng
-// whatever the buffer held: a file cut inside a chunk then decodes from
-// garbage, for minutes. So only a PNG whose chunks are all there reaches it.
-bool pngChunksComplete(const unsigned char* data, std::size_t size) {
-    std::size_t at = 8;  // after the signature
-    while (size - at >= 12) {
-        const std::size_t length = png_get_uint_32(data + at);
-        const bool last = std::memcmp(data + at + 4, "IEND", 4) == 0;
-        if (length > size - at - 12) return false;
-        at += 12 + length;
-        if (last) return true;
-    }
-    return false;
-}
-
 // The format and size from the header alone, within the limits; false with
 // the reason otherwise.
 bool readHeader(const unsigned char* data, std::size_t size, Format* format, int* width,
@@ -67,7 +51,12 @@ SDL_Surface* load(const unsigned char* data, std::size_t size, std::string* why)
     Format format;
     int width = 0, height = 0;
     if (!readHeader(data, size, &format, &width, &height, why)) return nullptr;
-    if (format == Format::Png && !pngChunksComplete(data, size)) {
+    // SDL2_image's reader takes a short read for a full one and hands
+    // libpng whatever the buffer held: a file cut inside a chunk then
+    // decodes from garbage, for minutes. So only a PNG whose chunks are all
+    // there reaches it.
+    if (format == Format::Png &&
+        !PngHeaderReader::chunksWhole(data, size, PngHeaderReader::Upto::End)) {
         *why = "not a picture: the PNG file is cut short";
         return nullptr;
     }
