@@ -67,12 +67,7 @@ void Texture2D::writePixelsInto(const PixelRows& into) const {
             return;
         }
         Log::print("Warning: cannot read picture %s: %s", path_.c_str(), error.c_str());
-        source_ = nullptr;
-        direct_ = nullptr;
-        made_ = true;
-        image_ = Image(width_, height_);
-        opaque_ = false;
-        opaqueKnown_ = true;
+        drawAsNothing();
     }
     copyPixels(getImage(), into);
     releasePixels();
@@ -95,8 +90,13 @@ void Texture2D::makePixels() const {
         opaqueKnown_ = true;
         return;
     }
-    // Drawn as nothing, at the size the layout already uses; kept, as the
-    // source would only fail (and say so) again.
+    drawAsNothing();
+}
+
+// Drawn as nothing, at the size the layout already uses; kept, as the
+// source would only fail (and say so) again.
+void Texture2D::drawAsNothing() const {
+    made_ = true;
     source_ = nullptr;
     direct_ = nullptr;
     image_ = Image(width_, height_);

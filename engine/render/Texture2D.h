@@ -80,6 +80,8 @@ public:
 private:
     Texture2D() = default;
     void makePixels() const;
+    // Pixels that cannot be made: clear ones of the known size, for good.
+    void drawAsNothing() const;
 
     int width_ = 0;
     int height_ = 0;

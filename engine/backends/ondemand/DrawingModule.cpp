@@ -44,6 +44,13 @@ std::string besideThisLibrary() {
     return beside;
 }
 
+// The SDL2 built without displays and sound, in the module's folder.
+std::string offscreenSdlBeside(const std::string& module) {
+    const auto slash = module.rfind('/');
+    return (slash == std::string::npos ? std::string() : module.substr(0, slash + 1)) +
+           "offscreen/libSDL2-2.0.so.0";
+}
+
 }  // namespace
 
 void DrawingModule::setPath(const std::string& path) { state().path = path; }
@@ -55,13 +62,6 @@ std::string DrawingModule::getPath() {
 void DrawingModule::setEnabled(bool enabled) { state().enabled = enabled; }
 
 void DrawingModule::setOffscreenOnly(bool offscreenOnly) { state().offscreenOnly = offscreenOnly; }
-
-std::string DrawingModule::offscreenSdlPath() {
-    const std::string module = getPath();
-    const auto slash = module.rfind('/');
-    return (slash == std::string::npos ? std::string() : module.substr(0, slash + 1)) +
-           "offscreen/libSDL2-2.0.so.0";
-}
 
 bool DrawingModule::isEnabled() { return state().enabled; }
 
@@ -79,7 +79,7 @@ bool DrawingModule::load(std::string* error) {
                 // Its name is the system SDL2's, so every library that needs
                 // SDL2 takes this one, already open. Where it is missing or
                 // will not open, the system's draws the same pixels.
-                const std::string sdl = offscreenSdlPath();
+                const std::string sdl = offscreenSdlBeside(path);
                 if (::access(sdl.c_str(), F_OK) == 0) dlopen(sdl.c_str(), RTLD_LAZY | RTLD_LOCAL);
             }
             // Never closed: textures, fonts and SDL's exit handlers live in it.

@@ -42,7 +42,6 @@ public:
     // fifty display and sound libraries that one stands on. Off by default;
     // set before the module is opened.
     static void setOffscreenOnly(bool offscreenOnly);
-    static std::string offscreenSdlPath();
 
     // The file to open: the module beside this library, unless set.
     static void setPath(const std::string& path);
